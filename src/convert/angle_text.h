@@ -1,0 +1,33 @@
+// ParseAngleText: an angle written in degrees, minutes and seconds.
+#pragma once
+
+#include <string_view>
+
+namespace kestrova {
+
+// The angle of `text` in decimal degrees.
+//
+// The marks are the degree sign "°" (U+00B0), the apostrophe "'" for minutes
+// and the double quote '"' for seconds; no other character counts as a mark.
+// With D, M, S the 1-based positions of their first occurrences (0 when
+// absent), each value is the LeadingNumber of one slice:
+//
+//   D  M  S   | degrees      minutes                 seconds
+//   +  +  any | first D      M-D-1 chars from D+1    up to 9 chars from M+1
+//   -  +  any | 0            first M                 up to 9 chars from M+1
+//   +  -  +   | first D      0                       up to 9 chars from D+1
+//   +  -  -   | first D      up to 9 chars from D+1  0
+//   -  -  +   | 0            0                       the whole text
+//   -  -  -   | the whole text  0                    0
+//
+// and the result is (degrees + minutes / 60) + seconds / 3600.
+//   ParseAngleText(u"9°9'9\"") -> 9.1525
+//   ParseAngleText(u"9°30")    -> 9.5       (minutes: no other mark follows)
+//   ParseAngleText(u"9°30\"")  -> 9.008333333333333
+//   ParseAngleText(u"-9°9'9\"") -> -8.8475  (the sign belongs to the degrees)
+//   ParseAngleText(u"abc")     -> 0
+// An apostrophe before the degree sign makes the minutes' slice negative:
+// throws RunFailure(InvalidArgument).
+double ParseAngleText(std::u16string_view text);
+
+}  // namespace kestrova

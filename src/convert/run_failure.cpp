@@ -1,0 +1,40 @@
+#include "convert/run_failure.h"
+
+#include "platform/text_encoding.h"
+
+namespace kestrova {
+
+std::u16string_view KindName(FailureKind kind) {
+  switch (kind) {
+    case FailureKind::DivisionByZero: return u"除数为零";
+    case FailureKind::FileNotFound: return u"文件未找到";
+    case FailureKind::InputPastEndOfFile: return u"输入超出文件尾";
+    case FailureKind::SubscriptOutOfRange: return u"下标越界";
+    case FailureKind::TypeMismatch: return u"类型不匹配";
+    case FailureKind::Overflow: return u"溢出";
+    case FailureKind::InvalidArgument: return u"无效的过程调用或参数";
+    case FailureKind::ReportNotWritable: return u"无法写入报告文件";
+    case FailureKind::EditorNotStarted: return u"无法启动文本编辑器";
+  }
+  return u"未知错误";
+}
+
+namespace {
+
+std::u16string ComposeMessage(FailureKind kind, std::u16string_view detail) {
+  std::u16string message(KindName(kind));
+  if (!detail.empty()) {
+    message += u"：";
+    message += detail;
+  }
+  return message;
+}
+
+}  // namespace
+
+RunFailure::RunFailure(FailureKind kind, std::u16string_view detail)
+    : std::runtime_error(platform::ToUtf8(ComposeMessage(kind, detail))),
+      kind_(kind),
+      message_(ComposeMessage(kind, detail)) {}
+
+}  // namespace kestrova

@@ -1,0 +1,56 @@
+// The one failure type of a calculation run.
+//
+// Every step throws RunFailure where it finds a fault; only the two front ends
+// (the window and kestrova-cli) catch it. The message is Chinese, starts with
+// the standard name of the failure kind and adds what is known: the file, the
+// entry, the field.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kestrova {
+
+enum class FailureKind {
+  DivisionByZero,
+  FileNotFound,
+  InputPastEndOfFile,
+  SubscriptOutOfRange,
+  TypeMismatch,
+  Overflow,
+  InvalidArgument,
+  ReportNotWritable,
+  EditorNotStarted,
+};
+
+// The standard wording of a kind, e.g. KindName(FailureKind::Overflow) -> u"溢出".
+std::u16string_view KindName(FailureKind kind);
+
+class RunFailure : public std::runtime_error {
+ public:
+  // Message = KindName(kind), then "：" and detail when detail is not empty.
+  // RunFailure(FailureKind::FileNotFound, u"挂轮库.txt").message() -> u"文件未找到：挂轮库.txt"
+  RunFailure(FailureKind kind, std::u16string_view detail = {});
+
+  FailureKind kind() const noexcept { return kind_; }
+  const std::u16string& message() const noexcept { return message_; }
+
+ private:
+  FailureKind kind_;
+  std::u16string message_;
+};
+
+// ASCII text (digits, file-format words) as UTF-16, for composing messages.
+//   AsciiText(std::to_string(42)) -> u"42"
+inline std::u16string AsciiText(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
+
+// At most `limit` code units of `text`, with "…" where it was cut, so that a
+// message quoting a field or a file entry stays readable.
+//   Excerpt(u"abcdef", 3) -> u"abc…"
+inline std::u16string Excerpt(std::u16string_view text, std::size_t limit = 40) {
+  if (text.size() <= limit) return std::u16string(text);
+  return std::u16string(text.substr(0, limit)) + u"…";
+}
+
+}  // namespace kestrova
