@@ -1,0 +1,54 @@
+// The change-gear library file: the tooth counts the shop has at hand.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace kestrova {
+
+// One slot of the library.
+struct GearEntry {
+  enum class Kind {
+    Empty,   // never filled, or an empty item: counts as 0
+    Number,  // a tooth count
+    Text,    // an item that is not a number; the search fails on it
+  };
+  Kind kind = Kind::Empty;
+  double value = 0;
+  std::u16string text;  // what the file held, for messages (Text only)
+};
+
+inline constexpr int kLibraryCapacity = 100;
+
+struct GearLibrary {
+  double declared_count = 0;  // n, as read; normally a whole number
+  std::array<GearEntry, kLibraryCapacity> slots{};
+};
+
+// Reads the library file named `file_name` (the operator's text, exactly as
+// typed; relative to the current directory).
+//
+// Layout: one line (a title, dropped); one item, the declared count n; the
+// rest of that line (dropped); then items into slots 0, 1, ... while the slot
+// number is at most n - 1. Whatever follows is not read.
+//
+// A line ends at CR LF, CR or LF, and the line end is consumed. An item skips
+// leading blanks and runs to the next comma or line end, which it consumes;
+// an item in double quotes gives the text between them. An empty item counts
+// as 0. So a file of the lines
+//   挂轮库 / 4 / 齿数 / 20,30 / 40,50
+// gives slots 20, 30, 40, 50, and
+//   挂轮库 / 4, / 20,30,40,50
+// gives the same, the comma after 4 leaving the dropped line empty.
+//
+// Throws RunFailure:
+//   FileNotFound        the file cannot be opened or read;
+//   InputPastEndOfFile  it ends before the title line, the count, the dropped
+//                       line or the n-th entry has been read;
+//   TypeMismatch        the count is not a number;
+//   SubscriptOutOfRange n is above 100, once 100 entries have been read;
+//   Overflow            a number beyond the 64-bit range.
+GearLibrary ReadGearLibrary(std::u16string_view file_name);
+
+}  // namespace kestrova

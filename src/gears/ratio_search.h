@@ -1,0 +1,68 @@
+// The exhaustive search for the change gears and its top-three table.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "gears/gear_library.h"
+
+namespace kestrova {
+
+// One rank of the table: the four gears and the error of their ratio.
+struct RankRow {
+  double a2 = 9;
+  double b2 = 9;
+  double c2 = 9;
+  double d2 = 9;
+  double error = 9;
+
+  friend bool operator==(const RankRow&, const RankRow&) = default;
+};
+
+// Ranks 1 to 3 in ranks[0] to ranks[2]. A row whose gears still read 9/9/9/9
+// with error 9 is a placeholder that no candidate displaced.
+struct TopThree {
+  std::array<RankRow, 3> ranks{};
+
+  friend bool operator==(const TopThree&, const TopThree&) = default;
+};
+
+// ((a2 / b2) * c2) / d2, in exactly this order: another order changes the
+// last bits, and with them ties and ranks.
+inline double CandidateRatio(double a2, double b2, double c2, double d2) {
+  return ((a2 / b2) * c2) / d2;
+}
+
+// The tooth counts the search runs over: slots 0 to n - 1 of the library,
+// for the declared count n (a fraction acts as its whole part).
+//
+// Every one of them stands as b2 or d2 in some combination, so an entry that
+// is empty or 0 would end the search in a division by zero, and one that is
+// not a number in a type mismatch. They are found here, before any
+// combination is formed, and named:
+//   RunFailure(DivisionByZero)  fewer than 4 entries, or an entry empty or 0;
+//   RunFailure(TypeMismatch)    an entry that is not a number.
+std::vector<double> SearchableGears(const GearLibrary& library);
+
+// The table before the search: rank 1 holds the first combination the search
+// forms (slots 0, 1, 2, 3 as a2, b2, c2, d2) with its error; ranks 2 and 3
+// hold the placeholder 9/9/9/9 with error 9.
+TopThree StartTable(const std::vector<double>& gears, double target_ratio);
+
+// Places one candidate in the table by the ranking rules:
+//  - an error below rank 1's moves ranks 1 and 2 down and takes rank 1;
+//  - else an error below rank 2's takes rank 2 (moving rank 2 down) when its
+//    a2, b2 or c2 differs from rank 1's;
+//  - else an error below rank 3's takes rank 3 when its a2, b2 or c2 differs
+//    from rank 2's and from rank 1's.
+// "Below" is strict, so of equal errors the earlier candidate stays ahead.
+// d2 takes no part in the comparisons.
+void RankCandidate(TopThree& table, const RankRow& candidate);
+
+// Every assignment of four different library slots p, q, r, s to a2, b2,
+// c2, d2 with p < r and q < s, in the loop order p, q, r, s, ranked into the
+// start table. The result is exactly that of the four plain nested loops,
+// ties and placeholder rows included. Throws as SearchableGears does.
+TopThree SearchTopThree(const GearLibrary& library, double target_ratio);
+
+}  // namespace kestrova

@@ -1,0 +1,24 @@
+// Where the report goes, and which program shows it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kestrova::platform {
+
+// "d:\Marlune.txt" on Windows. Elsewhere drive D: is the folder named by the
+// environment variable KESTROVA_DRIVE_D, or the home folder when that is not
+// set, so the report is <that folder>/Marlune.txt.
+std::filesystem::path ReportPath();
+
+// The program that opens a text file for the operator: "notepad" on Windows,
+// "xdg-open" elsewhere.
+std::u16string TextEditorProgram();
+
+// Starts `program`, found through the system's search for programs, with
+// `arguments`, directly (no shell) and without waiting for it. No zombie is
+// left behind. Throws RunFailure(EditorNotStarted) when it cannot be started.
+void StartProgram(const std::u16string& program, const std::vector<std::u16string>& arguments);
+
+}  // namespace kestrova::platform
