@@ -1,0 +1,76 @@
+// The four plain nested loops, kept as the reference that the product search
+// must match table for table, bit for bit.
+#pragma once
+
+#include <cmath>
+#include <functional>
+#include <iomanip>
+#include <ostream>
+#include <vector>
+
+#include "gears/ratio_search.h"
+
+namespace kestrova {
+
+inline void PrintTo(const RankRow& row, std::ostream* out) {
+  *out << std::setprecision(17) << row.a2 << "/" << row.b2 << "*" << row.c2 << "/" << row.d2
+       << " error " << row.error;
+}
+
+}  // namespace kestrova
+
+namespace kestrova::testing {
+
+// Calls visit(p, q, r, s) for each evaluated combination, in loop order.
+inline void ForEachCombination(std::size_t n,
+                               const std::function<void(std::size_t, std::size_t, std::size_t,
+                                                        std::size_t)>& visit) {
+  for (std::size_t p = 0; p + 2 <= n; ++p)
+    for (std::size_t q = 0; q + 2 <= n; ++q)
+      for (std::size_t r = p + 1; r <= n - 1; ++r)
+        for (std::size_t s = q + 1; s <= n - 1; ++s)
+          if (p != q && p != s && q != r && r != s) visit(p, q, r, s);
+}
+
+inline bool SameABC(const RankRow& x, const RankRow& y) {
+  return x.a2 == y.a2 && x.b2 == y.b2 && x.c2 == y.c2;
+}
+
+// The search written out plainly, with its own start table and ranking.
+inline TopThree ReferenceSearch(const std::vector<double>& g, double target) {
+  auto error_of = [&](double a, double b, double c, double d) {
+    return std::fabs(((a / b) * c) / d - target);
+  };
+  TopThree t;
+  t.ranks[0] = {g[0], g[1], g[2], g[3], error_of(g[0], g[1], g[2], g[3])};
+  t.ranks[1] = {9, 9, 9, 9, 9};
+  t.ranks[2] = {9, 9, 9, 9, 9};
+  const std::size_t n = g.size();
+  for (std::size_t p = 0; p + 2 <= n; ++p) {
+    for (std::size_t q = 0; q + 2 <= n; ++q) {
+      for (std::size_t r = p + 1; r <= n - 1; ++r) {
+        for (std::size_t s = q + 1; s <= n - 1; ++s) {
+          if (p == q || p == s || q == r || r == s) continue;
+          const RankRow c{g[p], g[q], g[r], g[s], error_of(g[p], g[q], g[r], g[s])};
+          if (c.error < t.ranks[0].error) {
+            t.ranks[2] = t.ranks[1];
+            t.ranks[1] = t.ranks[0];
+            t.ranks[0] = c;
+            continue;
+          }
+          if (c.error < t.ranks[1].error && !SameABC(c, t.ranks[0])) {
+            t.ranks[2] = t.ranks[1];
+            t.ranks[1] = c;
+            continue;
+          }
+          if (c.error < t.ranks[2].error && !SameABC(c, t.ranks[1]) && !SameABC(c, t.ranks[0])) {
+            t.ranks[2] = c;
+          }
+        }
+      }
+    }
+  }
+  return t;
+}
+
+}  // namespace kestrova::testing
