@@ -1,0 +1,116 @@
+// End-to-end runs of kestrova-cli in a temporary folder.
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/text_encoding.h"
+#include "test_files.h"
+#include "test_text.h"
+
+namespace kestrova {
+namespace {
+
+using testing::ReadBytes;
+using testing::RunEnvironment;
+using testing::U16;
+using testing::WriteBytes;
+
+std::string ShellQuote(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+class CliTest : public RunEnvironment {
+ protected:
+  void SetUp() override {
+    RunEnvironment::SetUp();
+    // The shop library as a shop PC writes it: GBK, CR LF.
+    WriteBytes(work() / "挂轮库.txt",
+               platform::EncodeText(u"挂轮库\r\n4\r\n齿数\r\n30\r\n40\r\n50\r\n60\r\n", "GBK"));
+  }
+
+  struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+  };
+
+  Outcome Run(const std::vector<std::string>& arguments) {
+    std::string command = "cd " + ShellQuote(work().string()) + " && " + ShellQuote(KESTROVA_CLI_PATH);
+    for (const auto& argument : arguments) command += " " + ShellQuote(argument);
+    command += " >" + ShellQuote((work() / "out.txt").string()) + " 2>" +
+               ShellQuote((work() / "err.txt").string()) + " </dev/null";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(work() / "out.txt"),
+            ReadBytes(work() / "err.txt")};
+  }
+};
+
+TEST_F(CliTest, DefaultsPrintTheReportAndAppendIt) {
+  const Outcome outcome = Run({});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  const std::string rule(46, '-');
+  const std::string expected = rule + "\n" +
+                               "常数=9        工件螺旋角β=9°9'9\"\n"
+                               "工件法向模数mn=20 mm        滚刀头数K=1\n"
+                               "9*sinβ/mn/K=0.0715782\n"
+                               "第一名a2/b2*c2/d2=30/50*40/60=0.4000000误差为：0.3284218\n"
+                               "第二名a2/b2*c2/d2=30/40*50/60=0.6250000误差为：0.5534218\n"
+                               "第三名a2/b2*c2/d2=30/40*60/50=0.9000000误差为：0.8284218\n" +
+                               rule + "\n";
+  EXPECT_EQ(outcome.out, expected);
+  std::string crlf;
+  for (char c : expected) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(ReadBytes(report()), platform::ToAnsi(U16(crlf)));
+  EXPECT_EQ(ReadBytes(editor_log()), "");  // no editor without --open
+}
+
+TEST_F(CliTest, OptionsNegativeValuesAndOpen) {
+  const Outcome outcome =
+      Run({"--constant", "10", "--angle=-90", "--module=20", "--starts", "-1", "--open"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find("常数=10       工件螺旋角β=-90\n"), std::string::npos);
+  EXPECT_NE(outcome.out.find("10*sinβ/mn/K=0.5000000\n"), std::string::npos);
+  EXPECT_EQ(WaitForEditorLog(), report().string() + "\n");
+
+  const Outcome angle = Run({"--angle=-9°9'9\"", "--library", (work() / "挂轮库.txt").string()});
+  ASSERT_EQ(angle.status, 0) << angle.err;
+  EXPECT_NE(angle.out.find("工件螺旋角β=-9°9'9\"\n"), std::string::npos);
+}
+
+TEST_F(CliTest, RunFailureExitsOneAndLeavesTheReportUntouched) {
+  WriteBytes(report(), "earlier\r\n");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--module", "mm"}, "除数为零"},
+      {{"--library", "absent.txt"}, "文件未找到：absent.txt"},
+      {{"--angle", "9'9°"}, "无效的过程调用或参数"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const Outcome outcome = Run(arguments);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find(message), std::string::npos) << outcome.err;
+  }
+  EXPECT_EQ(ReadBytes(report()), "earlier\r\n");
+}
+
+TEST_F(CliTest, UsageErrorsExitTwoHelpAndVersionZero) {
+  EXPECT_EQ(Run({"--bogus"}).status, 2);
+  EXPECT_EQ(Run({"--module"}).status, 2);
+  EXPECT_EQ(Run({"extra"}).status, 2);
+  const Outcome help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--library"), std::string::npos);
+  const Outcome version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_NE(version.out.find("kestrova-cli"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(report()));
+}
+
+}  // namespace
+}  // namespace kestrova
