@@ -1,0 +1,170 @@
+// The window under QT_QPA_PLATFORM=offscreen.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "app/calculation_run.h"
+#include "test_files.h"
+#include "ui/main_window.h"
+
+namespace kestrova {
+namespace {
+
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+class Form6Test : public testing::RunEnvironment {
+ protected:
+  void SetUp() override {
+    RunEnvironment::SetUp();
+    WriteBytes(library(), "Gears\r\n4\r\nteeth\r\n30\r\n40\r\n50\r\n60\r\n");
+    window_ = std::make_unique<Form6>();
+    window_->show();
+    window_->activateWindow();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    window_.reset();
+    RunEnvironment::TearDown();
+  }
+
+  template <class T>
+  T* Child(const char* name) {
+    T* child = window_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+  QLineEdit* Field(const char* name) { return Child<QLineEdit>(name); }
+  std::filesystem::path library() const { return work() / "lib.txt"; }
+
+  // Clicks the button; a message box that the click opens is read and closed.
+  QString ClickAndCloseMessageBox() {
+    QString message;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        message = box->text();
+        box->close();
+      }
+    });
+    poll.start(10);
+    Child<QPushButton>("Command4")->click();
+    poll.stop();
+    return message;
+  }
+
+  std::unique_ptr<Form6> window_;
+};
+
+TEST_F(Form6Test, InitialTextsGeometryAndFonts) {
+  const double dpi = window_->screen()->logicalDotsPerInch();
+  EXPECT_EQ(window_->windowTitle(), "Kestrova");
+  EXPECT_EQ(window_->size(), QSize(TwipsToPixels(10290, dpi), TwipsToPixels(2895, dpi)));
+  if (dpi == 96) {
+    EXPECT_EQ(window_->size(), QSize(686, 193));
+  }
+  EXPECT_EQ(window_->pi(), kProgramPi);
+
+  struct Control {
+    const char* name;
+    QString text;
+    int left, top, width, height;
+  };
+  const std::vector<Control> controls = {
+      {"Command4", "a2/b2*c2/d2=±9*sin(β)/mn/K", 1845, 1470, 6030, 645},
+      {"Label1", "文件名：", 150, 120, 1410, 450},
+      {"Text1", "挂轮库.txt", 1290, 105, 2340, 435},
+      {"Label2", "常数=", 3735, 120, 930, 450},
+      {"Text2", "9", 4590, 90, 795, 435},
+      {"Label3", "工件螺旋角β=", 5610, 120, 2145, 375},
+      {"Text3", "9°9'9\"", 7710, 90, 2235, 435},
+      {"Label4", "工件法向模数mn=", 150, 825, 2460, 420},
+      {"Text4", "20 mm", 2565, 795, 1395, 435},
+      {"Label5", "滚刀头数K=", 4470, 840, 1680, 465},
+      {"Text5", "1", 6105, 795, 765, 435},
+      {"Label6", "运行耗时比较长，要耐心等待。", 2640, 2370, 4740, 465},
+  };
+  for (const Control& c : controls) {
+    QWidget* widget = Child<QWidget>(c.name);
+    ASSERT_NE(widget, nullptr);
+    const QRect expected(TwipsToPixels(c.left, dpi), TwipsToPixels(c.top, dpi),
+                         TwipsToPixels(c.width, dpi), TwipsToPixels(c.height, dpi));
+    EXPECT_EQ(widget->geometry(), expected) << c.name;
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+    if (auto* field = qobject_cast<QLineEdit*>(widget)) text = field->text();
+    if (auto* button = qobject_cast<QPushButton*>(widget)) text = button->text();
+    EXPECT_EQ(text, c.text) << c.name;
+    EXPECT_EQ(widget->font().family(), "宋体") << c.name;
+    EXPECT_EQ(widget->font().pointSizeF(), std::string(c.name) == "Command4" ? 18.0 : 15.75) << c.name;
+  }
+  EXPECT_EQ(window_->font().pointSizeF(), 15.75);
+}
+
+TEST_F(Form6Test, NoCaptionRunsUnderItsField) {
+  for (QLabel* label : window_->findChildren<QLabel*>()) {
+    EXPECT_LE(CaptionInkWidth(label), VisibleCaptionWidth(label)) << label->objectName().toStdString();
+  }
+  auto* button = Child<QPushButton>("Command4");
+  EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width());
+}
+
+TEST_F(Form6Test, TabOrderStartsAtTheFocusedButton) {
+  auto* button = Child<QPushButton>("Command4");
+  EXPECT_EQ(QApplication::focusWidget(), button);
+  std::vector<QString> chain;
+  QWidget* widget = button;
+  do {
+    chain.push_back(widget->objectName());
+    widget = widget->nextInFocusChain();
+    while (widget->focusPolicy() == Qt::NoFocus) widget = widget->nextInFocusChain();
+  } while (widget != button && chain.size() < 20);
+  EXPECT_EQ(chain, (std::vector<QString>{"Command4", "Text1", "Text2", "Text3", "Text4", "Text5"}));
+  for (QLabel* label : window_->findChildren<QLabel*>()) EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(Form6Test, ClickAppendsTheReportAndStartsTheEditor) {
+  Field("Text1")->setText(QString::fromStdString(library().string()));
+  Field("Text2")->setText("10");
+  Field("Text3")->setText("90");
+  Field("Text4")->setText("20");
+  EXPECT_EQ(ClickAndCloseMessageBox(), "");
+  const std::string report_bytes = ReadBytes(report());
+  EXPECT_NE(report_bytes.find("10*sin"), std::string::npos);
+  EXPECT_NE(report_bytes.find("30/50*40/60=0.4000000"), std::string::npos);
+  EXPECT_EQ(WaitForEditorLog(), report().string() + "\n");
+}
+
+TEST_F(Form6Test, FailureShowsAMessageAndTheWindowStaysForAnotherPress) {
+  const std::filesystem::path moved = work() / "moved.txt";
+  std::filesystem::rename(library(), moved);
+  Field("Text1")->setText(QString::fromStdString(library().string()));
+  Field("Text4")->setText("20 mm");
+  const QString message = ClickAndCloseMessageBox();
+  EXPECT_TRUE(message.startsWith("文件未找到：")) << message.toStdString();
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(Field("Text1")->text().toStdString(), library().string());
+  EXPECT_EQ(Field("Text4")->text(), "20 mm");
+  EXPECT_FALSE(std::filesystem::exists(report()));
+
+  std::filesystem::rename(moved, library());
+  EXPECT_EQ(ClickAndCloseMessageBox(), "");
+  EXPECT_TRUE(std::filesystem::exists(report()));
+}
+
+}  // namespace
+}  // namespace kestrova
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  kestrova::SubstituteSongFont();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
