@@ -1,6 +1,10 @@
 #include "gears/ratio_search.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <string>
 
 #include "convert/leading_number.h"
@@ -74,23 +78,193 @@ void RankCandidate(TopThree& table, const RankRow& candidate) {
   }
 }
 
+namespace {
+
+// Evaluates and ranks every combination of the block (p, q), in loop order.
+void RankBlock(const std::vector<double>& gears, std::size_t p, std::size_t q, double target_ratio,
+               TopThree& table) {
+  const std::size_t n = gears.size();
+  for (std::size_t r = p + 1; r < n; ++r) {
+    if (r == q) continue;
+    for (std::size_t s = q + 1; s < n; ++s) {
+      if (s == p || s == r) continue;
+      RankRow candidate{gears[p], gears[q], gears[r], gears[s], 0};
+      candidate.error = std::fabs(
+          CandidateRatio(candidate.a2, candidate.b2, candidate.c2, candidate.d2) - target_ratio);
+      RankCandidate(table, candidate);
+    }
+  }
+}
+
+// The largest error in the table that a candidate can still be below; NaN
+// rows take no candidate. -infinity when none can.
+double Threshold(const TopThree& table) {
+  double largest = -HUGE_VAL;
+  for (const RankRow& row : table.ranks) {
+    if (row.error > largest) largest = row.error;
+  }
+  return largest;
+}
+
+// Within these magnitudes every quotient and product of the search stays a
+// normal double, so rounding errors are relative and the window below holds.
+bool WindowIsSound(const std::vector<double>& gears, double target_ratio) {
+  if (!std::isfinite(target_ratio) || std::fabs(target_ratio) > 1e100) return false;
+  for (double g : gears) {
+    if (!(std::fabs(g) >= 1e-60 && std::fabs(g) <= 1e60)) return false;
+  }
+  return true;
+}
+
+// A double's bits as an unsigned number in the order of the values.
+std::uint64_t OrderedBits(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+// The ratios c2/d2 of all ordered slot pairs (r, s), r != s, grouped by
+// value into about twice as many buckets as there are pairs (a counting
+// sort on the ordered bits), so that the pairs whose ratio lies in a range
+// are found in a few buckets without sorting them.
+class PairRatios {
+ public:
+  explicit PairRatios(const std::vector<double>& gears) {
+    const std::size_t n = gears.size();
+    const std::size_t count = n * (n - 1);
+    std::vector<double> ratio;
+    std::vector<std::uint16_t> slots;
+    std::vector<std::uint64_t> key;
+    ratio.reserve(count);
+    slots.reserve(count);
+    key.reserve(count);
+    for (std::size_t r = 0; r < n; ++r) {
+      for (std::size_t s = 0; s < n; ++s) {
+        if (r == s) continue;
+        ratio.push_back(gears[r] / gears[s]);
+        slots.push_back(static_cast<std::uint16_t>(r * 128 + s));
+        key.push_back(OrderedBits(ratio.back()));
+      }
+    }
+    min_ = *std::min_element(ratio.begin(), ratio.end());
+    max_ = *std::max_element(ratio.begin(), ratio.end());
+    min_key_ = OrderedBits(min_);
+    const std::uint64_t span = OrderedBits(max_) - min_key_;
+    while ((span >> shift_) >= 2 * count) ++shift_;
+    const std::size_t buckets = static_cast<std::size_t>(span >> shift_) + 1;
+
+    start_.assign(buckets + 1, 0);
+    for (std::uint64_t k : key) ++start_[Bucket(k) + 1];
+    for (std::size_t b = 0; b < buckets; ++b) start_[b + 1] += start_[b];
+    std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);
+    ratio_.resize(count);
+    slots_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint32_t at = next[Bucket(key[i])]++;
+      ratio_[at] = ratio[i];
+      slots_[at] = slots[i];
+    }
+  }
+
+  // The positions [first, last) of the buckets that hold every ratio in
+  // [low, high]; they may hold ratios outside it too.
+  std::pair<std::size_t, std::size_t> Range(double low, double high) const {
+    if (!(low <= max_ && high >= min_)) return {0, 0};
+    const std::size_t first = Bucket(OrderedBits(std::max(low, min_)));
+    const std::size_t last = Bucket(OrderedBits(std::min(high, max_)));
+    return {start_[first], start_[last + 1]};
+  }
+
+  double ratio(std::size_t i) const { return ratio_[i]; }
+  std::uint16_t slots(std::size_t i) const { return slots_[i]; }
+
+ private:
+  std::size_t Bucket(std::uint64_t key) const {
+    return static_cast<std::size_t>((key - min_key_) >> shift_);
+  }
+
+  std::vector<double> ratio_;
+  std::vector<std::uint16_t> slots_;  // r * 128 + s
+  std::vector<std::uint32_t> start_;
+  double min_ = 0;
+  double max_ = 0;
+  std::uint64_t min_key_ = 0;
+  int shift_ = 0;
+};
+
+}  // namespace
+
+// Exactness. A candidate changes the table only if its error is below the
+// error of some rank, so below the largest error T in the table; every
+// placement removes a row and adds a smaller error, so T never grows. A
+// candidate skipped because its error cannot be below the T of its block
+// would have left the table as it was, and the candidates that are evaluated
+// are ranked one by one in loop order with the exact arithmetic. Skipping
+// therefore changes nothing.
+//
+// The filter. For the block (p, q), x = a2 / b2 is fixed and the error is
+// |((x * c2) / d2) - t|, which lies within a relative 4e-16 of |x * k - t|
+// for k = c2 / d2 (three roundings, all numbers normal). So an error below T
+// needs |x * k - t| < T + (|t| + T) * 1e-13: a window of k, widened again
+// for the divisions that compute its ends, whose pairs the bucketed ratios
+// give at once. Only the pairs in the window are evaluated exactly, and the
+// few whose error is below T are ranked in (r, s) order.
 TopThree SearchTopThree(const GearLibrary& library, double target_ratio) {
   const std::vector<double> gears = SearchableGears(library);
   TopThree table = StartTable(gears, target_ratio);
   const std::size_t n = gears.size();
+  if (!WindowIsSound(gears, target_ratio)) {
+    for (std::size_t p = 0; p + 1 < n; ++p) {
+      for (std::size_t q = 0; q + 1 < n; ++q) {
+        if (p != q) RankBlock(gears, p, q, target_ratio, table);
+      }
+    }
+    return table;
+  }
+
+  const PairRatios pairs(gears);
+
+  // Past this many pairs in a window, the plain block is cheaper.
+  const std::size_t plain_above = n * n / 8;
+  struct Hit {
+    std::uint16_t slots;
+    double error;
+  };
+  std::vector<Hit> hits;
   for (std::size_t p = 0; p + 1 < n; ++p) {
     for (std::size_t q = 0; q + 1 < n; ++q) {
       if (p == q) continue;
-      for (std::size_t r = p + 1; r < n; ++r) {
-        if (r == q) continue;
-        for (std::size_t s = q + 1; s < n; ++s) {
-          if (s == p || s == r) continue;
-          RankRow candidate{gears[p], gears[q], gears[r], gears[s], 0};
-          candidate.error =
-              std::fabs(CandidateRatio(candidate.a2, candidate.b2, candidate.c2, candidate.d2) -
-                        target_ratio);
-          RankCandidate(table, candidate);
-        }
+      const double threshold = Threshold(table);
+      if (!(threshold > 0)) return table;  // no error can be below it any more
+      const double x = gears[p] / gears[q];
+      const double reach = threshold + (std::fabs(target_ratio) + threshold) * 1e-13;
+      double low = (target_ratio - reach) / x;
+      double high = (target_ratio + reach) / x;
+      if (low > high) std::swap(low, high);
+      low -= std::fabs(low) * 1e-13 + 1e-290;
+      high += std::fabs(high) * 1e-13 + 1e-290;
+      const auto [first, last] = pairs.Range(low, high);
+      if (last - first > plain_above) {
+        RankBlock(gears, p, q, target_ratio, table);
+        continue;
+      }
+      hits.clear();
+      for (std::size_t i = first; i < last; ++i) {
+        const double k = pairs.ratio(i);
+        if (!(k >= low && k <= high)) continue;
+        const std::uint16_t rs = pairs.slots(i);
+        const std::size_t r = rs / 128u;
+        const std::size_t s = rs % 128u;
+        if (r <= p || s <= q || r == q || s == p) continue;
+        const double error =
+            std::fabs(CandidateRatio(gears[p], gears[q], gears[r], gears[s]) - target_ratio);
+        if (error < threshold) hits.push_back({rs, error});
+      }
+      if (hits.size() > 1) {
+        std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.slots < b.slots; });
+      }
+      for (const Hit& hit : hits) {
+        RankCandidate(table, {gears[p], gears[q], gears[hit.slots / 128u], gears[hit.slots % 128u],
+                              hit.error});
       }
     }
   }
