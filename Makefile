@@ -4,7 +4,7 @@ BENCH_DIR ?= build-release
 JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run bench fuzz clean
 
 all: build
 
@@ -31,3 +31,7 @@ bench: deps
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR)
+
+# libFuzzer targets, each run for FUZZ_SECONDS (default 60).
+fuzz: deps
+	@bash scripts/fuzz.sh

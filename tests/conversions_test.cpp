@@ -248,6 +248,10 @@ TEST(FormatFixed, RoundsHalfUpFromA32BitCopy) {
       {0.0715782446477, 7, "0.0715782"},
       {-0.0715782446477, 7, "-0.0715782"},
       {2147483647, 0, "2.147484E+09"},
+      // The 32-bit body loses every decimal; the padding zeros stay decimals.
+      {12.000001, 7, "12.0"},
+      {-32.00000095379383, 7, "-32.0"},
+      {100.00001, 7, "100.00"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(U8(FormatFixed(c.value, c.decimals)), c.expected) << c.value << " " << c.decimals;

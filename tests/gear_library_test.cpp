@@ -139,10 +139,12 @@ TEST(ReadGearLibrary, HundredEntriesFillEverySlot) {
 
 TEST(ReadGearLibrary, MissingFileOrFolderIsFileNotFound) {
   TempFolder temp;
+  // A NUL, or a lone surrogate that would become "?", must not name lib.txt or l?b.txt.
   const std::vector<std::u16string> names = {
       U16((temp / "absent.txt").string()), U16(temp.path().string()), u"",
-      U16((temp / "lib.txt").string()) + u'\0' + u"x"};
+      U16((temp / "lib.txt").string()) + u'\0' + u"x", U16(temp.path().string()) + u"/l\xD800" u"b.txt"};
   WriteBytes(temp / "lib.txt", "t\r\n4\r\nh\r\n1,2,3,4\r\n");
+  WriteBytes(temp / "l?b.txt", "t\r\n4\r\nh\r\n1,2,3,4\r\n");
   for (const std::u16string& name : names) {
     try {
       ReadGearLibrary(name);

@@ -16,6 +16,7 @@ namespace kestrova {
 //   FormatFixed(1.2345678, 7)  -> u"1.234568"
 //   FormatFixed(2.9999999, 7)  -> u"3"
 //   FormatFixed(0.0009851, 7)  -> u"0.0009851001"
+//   FormatFixed(12.000001, 7)  -> u"12.0"  (the padding stays behind a point)
 //   FormatFixed(0.07157843, 7) -> u"0.0715784"
 //   FormatFixed(2.5, 0)        -> u"3"
 //   FormatFixed(-2.5, 0)       -> u"-2"

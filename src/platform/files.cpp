@@ -38,7 +38,12 @@ InputFile::InputFile(std::u16string_view name) : name_(name) {
     ThrowCannotRead(name_, ERROR_ACCESS_DENIED);
   }
 #else
-  const std::string native = ToAnsi(name_);
+  // A character the code page cannot hold would be replaced, naming another file.
+  std::string native;
+  if (!EncodeExactly(name_, AnsiCharset(), native)) {
+    throw RunFailure(FailureKind::FileNotFound,
+                     Excerpt(name_, 260) + u"（文件名含有系统无法表示的字符）");
+  }
   const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) ThrowCannotRead(name_, errno);
   struct stat info {};

@@ -28,17 +28,15 @@ std::filesystem::path ReportPath() { return std::filesystem::path(L"d:\\Marlune.
 
 std::u16string TextEditorProgram() { return u"notepad"; }
 
-void StartProgram(const std::u16string& program, const std::vector<std::u16string>& arguments) {
-  // The command line "notepad d:\Marlune.txt": the program and its arguments,
-  // each quoted only where it holds a blank.
-  std::u16string command = program;
-  for (const std::u16string& argument : arguments) {
-    command += u' ';
-    const bool quote = argument.find_first_of(u" \t") != std::u16string::npos;
-    if (quote) command += u'"';
-    command += argument;
-    if (quote) command += u'"';
-  }
+void StartProgram(const std::u16string& program, const std::filesystem::path& file) {
+  // The command line "notepad d:\Marlune.txt": the file quoted only where it
+  // holds a blank.
+  const std::u16string argument = file.u16string();
+  const bool quote = argument.find_first_of(u" \t") != std::u16string::npos;
+  std::u16string command = program + u" ";
+  if (quote) command += u'"';
+  command += argument;
+  if (quote) command += u'"';
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -72,17 +70,14 @@ std::filesystem::path ReportPath() {
 
 std::u16string TextEditorProgram() { return u"xdg-open"; }
 
-void StartProgram(const std::u16string& program, const std::vector<std::u16string>& arguments) {
-  std::vector<std::string> words;
-  words.push_back(ToAnsi(program));
-  for (const std::u16string& argument : arguments) words.push_back(ToAnsi(argument));
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+void StartProgram(const std::u16string& program, const std::filesystem::path& file) {
+  std::string name = ToAnsi(program);
+  std::string argument = file.native();
+  char* argv[] = {name.data(), argument.data(), nullptr};
 
   // posix_spawnp reports a program that cannot be executed as its own error.
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  const int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ);
   if (rc != 0) {
     throw RunFailure(FailureKind::EditorNotStarted, program + u"（" + SystemErrorText(rc) + u"）");
   }

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace kestrova::platform {
 
@@ -17,8 +16,9 @@ std::filesystem::path ReportPath();
 std::u16string TextEditorProgram();
 
 // Starts `program`, found through the system's search for programs, with
-// `arguments`, directly (no shell) and without waiting for it. No zombie is
-// left behind. Throws RunFailure(EditorNotStarted) when it cannot be started.
-void StartProgram(const std::u16string& program, const std::vector<std::u16string>& arguments);
+// `file` as its one argument, directly (no shell) and without waiting for it.
+// No zombie is left behind. Throws RunFailure(EditorNotStarted) when it
+// cannot be started.
+void StartProgram(const std::u16string& program, const std::filesystem::path& file);
 
 }  // namespace kestrova::platform

@@ -88,6 +88,14 @@ std::string EncodeText(std::u16string_view text, const std::string& charset,
   return out;
 }
 
+bool EncodeExactly(std::u16string_view text, const std::string& charset, std::string& out) {
+  Iconv cd(charset, NativeUtf16());
+  out.clear();
+  const char* in = reinterpret_cast<const char*>(text.data());
+  std::size_t in_left = text.size() * sizeof(char16_t);
+  return cd.Convert(in, in_left, out);
+}
+
 std::u16string DecodeText(std::string_view bytes, const std::string& charset) {
   Iconv cd(NativeUtf16(), charset);
   std::string raw;
@@ -158,6 +166,22 @@ std::string EncodeText(std::u16string_view text, const std::string& charset,
   std::string out(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(cp, 0, wide, length, out.data(), size, default_char, nullptr);
   return out;
+}
+
+bool EncodeExactly(std::u16string_view text, const std::string& charset, std::string& out) {
+  out.clear();
+  if (text.empty()) return true;
+  const UINT cp = CodePageOf(charset);
+  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+  const int length = static_cast<int>(text.size());
+  BOOL replaced = FALSE;
+  const DWORD flags = cp == CP_UTF8 ? WC_ERR_INVALID_CHARS : 0;
+  const int size = WideCharToMultiByte(cp, flags, wide, length, nullptr, 0, nullptr,
+                                       cp == CP_UTF8 ? nullptr : &replaced);
+  if (size <= 0 || replaced) return false;
+  out.resize(static_cast<std::size_t>(size));
+  WideCharToMultiByte(cp, flags, wide, length, out.data(), size, nullptr, nullptr);
+  return true;
 }
 
 std::u16string DecodeText(std::string_view bytes, const std::string& charset) {

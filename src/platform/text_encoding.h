@@ -17,6 +17,10 @@ namespace kestrova::platform {
 std::string EncodeText(std::u16string_view text, const std::string& charset,
                        std::string_view replacement = "?");
 
+// Like EncodeText, but gives false instead of replacing: for names, where a
+// replaced character would name another file.
+bool EncodeExactly(std::u16string_view text, const std::string& charset, std::string& out);
+
 // Decodes bytes in `charset` to UTF-16. Bytes that do not form a character
 // become U+FFFD, one per byte.
 std::u16string DecodeText(std::string_view bytes, const std::string& charset);

@@ -73,8 +73,7 @@ std::vector<std::u16string> AppendReport(const ReportTexts& texts, double target
 }
 
 void OpenReportViewer() {
-  platform::StartProgram(platform::TextEditorProgram(),
-                         {platform::DisplayPath(platform::ReportPath())});
+  platform::StartProgram(platform::TextEditorProgram(), platform::ReportPath());
 }
 
 }  // namespace kestrova
