@@ -1,10 +1,11 @@
 # The two set-up commands of the README: `make test` and `make run`.
 BUILD_DIR ?= build
 BENCH_DIR ?= build-release
+SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: all deps configure build test run bench fuzz clean
+.PHONY: all deps configure build test test-sanitize run bench fuzz clean
 
 all: build
 
@@ -21,6 +22,13 @@ build: configure
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_SANITIZE=ON \
+	  -DKESTROVA_BUILD_BENCH=OFF -DKESTROVA_WARNINGS_AS_ERRORS=$(WERROR) >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
 run: build
 	@bash scripts/run.sh $(BUILD_DIR)
 
@@ -30,7 +38,7 @@ bench: deps
 	@$(BENCH_DIR)/bench/kestrova_bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(SANITIZE_DIR) build-fuzz
 
 # libFuzzer targets, each run for FUZZ_SECONDS (default 60).
 fuzz: deps

@@ -39,8 +39,8 @@ class CliTest : public RunEnvironment {
     std::string err;
   };
 
-  Outcome Run(const std::vector<std::string>& arguments) {
-    std::string command = "cd " + ShellQuote(work().string()) + " && " + ShellQuote(KESTROVA_CLI_PATH);
+  Outcome Run(const std::vector<std::string>& arguments, const std::string& before = "") {
+    std::string command = "cd " + ShellQuote(work().string()) + " && " + before + ShellQuote(KESTROVA_CLI_PATH);
     for (const auto& argument : arguments) command += " " + ShellQuote(argument);
     command += " >" + ShellQuote((work() / "out.txt").string()) + " 2>" +
                ShellQuote((work() / "err.txt").string()) + " </dev/null";
@@ -97,6 +97,24 @@ TEST_F(CliTest, RunFailureExitsOneAndLeavesTheReportUntouched) {
     EXPECT_NE(outcome.err.find(message), std::string::npos) << outcome.err;
   }
   EXPECT_EQ(ReadBytes(report()), "earlier\r\n");
+}
+
+TEST_F(CliTest, FullDiskTakesBackThePartOfTheReportThatGotIn) {
+  const std::string earlier(2000, 'x');
+  WriteBytes(report(), earlier);
+  // The file may reach 2048 bytes: the report breaks off after 48.
+  const Outcome outcome = Run({}, "ulimit -f 2 && ");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.err.find("无法写入报告文件"), std::string::npos) << outcome.err;
+  EXPECT_EQ(ReadBytes(report()), earlier);
+}
+
+TEST_F(CliTest, EditorThatCannotBeStartedAfterTheReport) {
+  const Outcome outcome = Run({"--open"}, "PATH=/nonexistent ");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.err.find("无法启动文本编辑器：xdg-open"), std::string::npos) << outcome.err;
+  const std::string written = ReadBytes(report());
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 8);
 }
 
 TEST_F(CliTest, UsageErrorsExitTwoHelpAndVersionZero) {

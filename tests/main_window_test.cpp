@@ -158,6 +158,17 @@ TEST_F(Form6Test, FailureShowsAMessageAndTheWindowStaysForAnotherPress) {
   EXPECT_TRUE(std::filesystem::exists(report()));
 }
 
+TEST_F(Form6Test, FieldTextsOfAnyContentNeverEndTheWindow) {
+  const QString lone = QString::fromUtf16(u"9\xD800\x01\xDFFF");
+  for (const char* name : {"Text1", "Text2", "Text3", "Text4", "Text5"}) Field(name)->setText(lone);
+  EXPECT_FALSE(ClickAndCloseMessageBox().isEmpty());
+  Field("Text1")->setText(QString::fromStdString(library().string()));
+  Field("Text4")->setText(QString(30000, QChar(u'7')));
+  ClickAndCloseMessageBox();
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(Field("Text2")->text(), lone);
+}
+
 }  // namespace
 }  // namespace kestrova
 

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <string>
 #include <string_view>
@@ -112,5 +114,22 @@ class RunEnvironment : public ::testing::Test {
  private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+// Runs `body` in a child process and gives its exit status (-1 when it died
+// by a signal). With `unprivileged`, a root test drops to user nobody first,
+// so that file permissions hold as they do for an operator.
+template <class Body>
+int RunInChild(Body body, bool unprivileged) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (unprivileged && geteuid() == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+    }
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 }  // namespace kestrova::testing

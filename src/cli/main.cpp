@@ -12,6 +12,7 @@
 
 #include "app/calculation_run.h"
 #include "convert/run_failure.h"
+#include "platform/files.h"
 #include "platform/text_encoding.h"
 
 #ifndef KESTROVA_VERSION
@@ -30,6 +31,7 @@ std::u16string TextOr(const std::optional<std::string>& given, std::u16string_vi
 }  // namespace
 
 int main(int argc, char** argv) {
+  kestrova::platform::IgnoreFileSizeSignal();
   CLI::App app{
       "Finds the change gears a2/b2*c2/d2 = C*sin(beta)/mn/K of a hobbing machine's differential,\n"
       "appends the report to Marlune.txt and prints it. Each option defaults to the window's\n"

@@ -72,7 +72,7 @@ double ConvertNumber(std::string_view number) {
                                               : -static_cast<long long>(first - point);
     if (leading + exponent > 0) {
       throw RunFailure(FailureKind::Overflow,
-                       u"数值超出范围：" + std::u16string(number.begin(), number.end()));
+                       u"数值超出范围：" + Excerpt(AsciiText(number)));
     }
     value = 0;
   } else if (ec != std::errc{} || end != number.data() + number.size()) {

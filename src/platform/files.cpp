@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <csignal>
 
 #include "convert/run_failure.h"
 #include "platform/system_error_text.h"
@@ -71,6 +72,12 @@ int InputFile::Refill() {
     return EOF;
   }
   return static_cast<unsigned char>(buffer_[position_++]);
+}
+
+void IgnoreFileSizeSignal() {
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 std::u16string DisplayPath(const std::filesystem::path& path) {

@@ -51,6 +51,11 @@ class InputFile {
 // Throws RunFailure(ReportNotWritable) naming the path and the cause.
 void AppendWhole(const std::filesystem::path& path, std::string_view bytes);
 
+// Lets a write beyond the process's file size limit fail with an error the
+// report writer can undo, instead of ending the program half way (SIGXFSZ).
+// Both front ends call it at start.
+void IgnoreFileSizeSignal();
+
 // The path for messages and the terminal.
 std::u16string DisplayPath(const std::filesystem::path& path);
 

@@ -1,8 +1,10 @@
 #include <QApplication>
 
+#include "platform/files.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
+  kestrova::platform::IgnoreFileSizeSignal();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kestrova"));
   QApplication::setApplicationVersion(QStringLiteral(KESTROVA_VERSION));
