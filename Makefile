@@ -5,7 +5,7 @@ SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: all deps configure build test test-sanitize run bench fuzz clean
+.PHONY: all deps configure build test test-sanitize test-windows run bench fuzz clean
 
 all: build
 
@@ -29,6 +29,11 @@ test-sanitize: deps
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
+# The core, kestrova-cli and the core's tests cross-built for Windows, run under Wine.
+test-windows:
+	@bash scripts/install-deps.sh --windows
+	@bash scripts/test-windows.sh
+
 run: build
 	@bash scripts/run.sh $(BUILD_DIR)
 
@@ -38,7 +43,7 @@ bench: deps
 	@$(BENCH_DIR)/bench/kestrova_bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(SANITIZE_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(SANITIZE_DIR) build-fuzz build-windows
 
 # libFuzzer targets, each run for FUZZ_SECONDS (default 60).
 fuzz: deps

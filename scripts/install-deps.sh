@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running Kestrova needs.
 # Idempotent: asks apt only for what is missing. Works as root or through sudo.
+# With --windows, also what the Windows cross-build and its tests under Wine
+# need: MinGW-w64, Wine, and a Chinese locale for Wine's code page 936.
 set -euo pipefail
+windows=false
+[ "${1:-}" = "--windows" ] && windows=true
 
 packages=(
   build-essential cmake ninja-build pkg-config make
@@ -13,6 +17,10 @@ packages=(
   clang libclang-rt-14-dev
 )
 
+if $windows; then
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 locales)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
@@ -20,11 +28,14 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+needs_locale=false
+if $windows && ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+  needs_locale=true
+fi
+if [ ${#missing[@]} -eq 0 ] && ! $needs_locale; then
   exit 0
 fi
 
-echo "install-deps: installing ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   sudo=()
 elif command -v sudo >/dev/null 2>&1; then
@@ -33,6 +44,16 @@ else
   echo "install-deps: missing packages (${missing[*]}) and neither root nor sudo is available" >&2
   exit 1
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if $needs_locale; then
+  echo "install-deps: generating the zh_CN.UTF-8 locale"
+  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null ||
+    echo 'zh_CN.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo[@]}" locale-gen >/dev/null
+fi

@@ -14,7 +14,6 @@ namespace kestrova {
 namespace {
 
 using testing::ReadBytes;
-using testing::RunEnvironment;
 using testing::U16;
 using testing::U8;
 using testing::WriteBytes;
@@ -47,6 +46,10 @@ TEST(TargetRatio, ModuleOrStartsOfZeroIsADivisionByZero) {
   }
 }
 
+#ifndef _WIN32  // the report and editor of other systems
+
+using testing::RunEnvironment;
+
 class CalculationRunTest : public RunEnvironment {
  protected:
   void SetUp() override {
@@ -56,7 +59,7 @@ class CalculationRunTest : public RunEnvironment {
   std::filesystem::path library() const { return work() / "lib.txt"; }
   FieldTexts Texts(std::u16string constant, std::u16string angle, std::u16string module,
                    std::u16string starts) const {
-    return {U16(library().string()), std::move(constant), std::move(angle), std::move(module),
+    return {library().u16string(), std::move(constant), std::move(angle), std::move(module),
             std::move(starts)};
   }
 };
@@ -120,6 +123,8 @@ TEST_F(CalculationRunTest, EditorFailureComesAfterTheCompleteReport) {
   const std::string written = ReadBytes(report());
   EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 8);
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace kestrova

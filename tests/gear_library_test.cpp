@@ -71,7 +71,7 @@ TEST(ReadGearLibrary, Layouts) {
     SCOPED_TRACE(c.name);
     const auto file = temp / "lib.txt";
     WriteBytes(file, c.bytes);
-    const GearLibrary library = ReadGearLibrary(U16(file.string()));
+    const GearLibrary library = ReadGearLibrary(file.u16string());
     EXPECT_EQ(library.declared_count, c.declared);
     for (std::size_t i = 0; i < library.slots.size(); ++i) {
       const GearEntry& entry = library.slots[i];
@@ -119,7 +119,7 @@ TEST(ReadGearLibrary, Failures) {
     const auto file = temp / "lib.txt";
     WriteBytes(file, c.bytes);
     try {
-      ReadGearLibrary(U16(file.string()));
+      ReadGearLibrary(file.u16string());
       ADD_FAILURE() << "no failure";
     } catch (const RunFailure& failure) {
       EXPECT_EQ(failure.kind(), c.kind) << U8(failure.message());
@@ -133,7 +133,7 @@ TEST(ReadGearLibrary, HundredEntriesFillEverySlot) {
   std::string bytes = "t\r\n100\r\nh\r\n";
   for (int i = 1; i <= 100; ++i) bytes += std::to_string(i) + (i % 10 ? "," : "\r\n");
   WriteBytes(temp / "lib.txt", bytes);
-  const GearLibrary library = ReadGearLibrary(U16((temp / "lib.txt").string()));
+  const GearLibrary library = ReadGearLibrary((temp / "lib.txt").u16string());
   for (std::size_t i = 0; i < 100; ++i) EXPECT_EQ(library.slots[i].value, static_cast<double>(i + 1));
 }
 
@@ -141,10 +141,12 @@ TEST(ReadGearLibrary, MissingFileOrFolderIsFileNotFound) {
   TempFolder temp;
   // A NUL, or a lone surrogate that would become "?", must not name lib.txt or l?b.txt.
   const std::vector<std::u16string> names = {
-      U16((temp / "absent.txt").string()), U16(temp.path().string()), u"",
-      U16((temp / "lib.txt").string()) + u'\0' + u"x", U16(temp.path().string()) + u"/l\xD800" u"b.txt"};
+      (temp / "absent.txt").u16string(), temp.path().u16string(), u"",
+      (temp / "lib.txt").u16string() + u'\0' + u"x", temp.path().u16string() + u"/l\xD800" u"b.txt"};
   WriteBytes(temp / "lib.txt", "t\r\n4\r\nh\r\n1,2,3,4\r\n");
+#ifndef _WIN32  // no "?" in a Windows file name
   WriteBytes(temp / "l?b.txt", "t\r\n4\r\nh\r\n1,2,3,4\r\n");
+#endif
   for (const std::u16string& name : names) {
     try {
       ReadGearLibrary(name);
@@ -158,7 +160,7 @@ TEST(ReadGearLibrary, MissingFileOrFolderIsFileNotFound) {
 
 TEST(ReadGearLibrary, NameIsRelativeToTheCurrentFolder) {
   TempFolder temp;
-  WriteBytes(temp / "挂轮库.txt", "t\r\n4\r\nh\r\n1,2,3,4\r\n");
+  WriteBytes(temp.path() / std::filesystem::path(u8"挂轮库.txt"), "t\r\n4\r\nh\r\n1,2,3,4\r\n");
   const auto before = std::filesystem::current_path();
   std::filesystem::current_path(temp.path());
   const GearLibrary library = ReadGearLibrary(u"挂轮库.txt");

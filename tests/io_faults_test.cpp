@@ -34,7 +34,7 @@ class IoFaultTest : public RunEnvironment {
     WriteBytes(report(), earlier_);
   }
   std::filesystem::path library() const { return work() / "lib.txt"; }
-  FieldTexts Texts() const { return {U16(library().string()), u"10", u"90", u"20", u"1"}; }
+  FieldTexts Texts() const { return {library().u16string(), u"10", u"90", u"20", u"1"}; }
 
   // The exit status of a run in a child process: 0 done, else 10 + the failure kind.
   int RunInChildAs(bool unprivileged) {
@@ -159,7 +159,7 @@ TEST_F(IoFaultTest, HundredMegabyteLinesReadInBoundedMemory) {
 
   // A title line of 100 MB is dropped as any title is.
   WriteSparse(library(), "title", hundred_mb, "\r\n4\r\nh\r\n30\r\n40\r\n50\r\n60\r\n");
-  EXPECT_EQ(ReadGearLibrary(U16(library().string())).slots[3].value, 60);
+  EXPECT_EQ(ReadGearLibrary(library().u16string()).slots[3].value, 60);
 
   // An entry of 100 MB is not a number: the search names it.
   WriteSparse(library(), "t\r\n4\r\nh\r\n30\r\n40\r\n5", hundred_mb, "\r\n60\r\n");
@@ -179,10 +179,10 @@ TEST_F(IoFaultTest, FieldTextsOfAnyContent) {
   const std::u16string controls(u"\0\x01\x1b\r\n\t\x7f", 7);
   const std::u16string huge(1'000'000, u'9');
   const std::vector<FieldTexts> cases = {
-      {U16(library().string()), lone, lone, u"20" + lone, lone},
-      {U16(library().string()), controls, controls, controls + u"2", u"1" + controls},
-      {U16(library().string()), huge, u"9°" + huge, u"20", u"1"},
-      {U16(library().string()), u"1", huge + u"'" + huge, huge, u"1"},
+      {library().u16string(), lone, lone, u"20" + lone, lone},
+      {library().u16string(), controls, controls, controls + u"2", u"1" + controls},
+      {library().u16string(), huge, u"9°" + huge, u"20", u"1"},
+      {library().u16string(), u"1", huge + u"'" + huge, huge, u"1"},
       {lone, u"9", u"9", u"20", u"1"},
       {controls, u"9", u"9", u"20", u"1"},
   };

@@ -1,4 +1,7 @@
+#ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -15,7 +18,6 @@ namespace kestrova {
 namespace {
 
 using testing::ReadBytes;
-using testing::RunEnvironment;
 using testing::U16;
 using testing::U8;
 using testing::WriteBytes;
@@ -81,10 +83,21 @@ TEST(BuildReport, UnfilledRankAndInitialTexts) {
 TEST(Encoding, ReportTextInGbk) {
   EXPECT_EQ(platform::EncodeText(u"常数=", "GBK"), "\xB3\xA3\xCA\xFD=");
   EXPECT_EQ(platform::EncodeText(u"β：°", "GBK"), "\xA6\xC2\xA3\xBA\xA1\xE3");
-  EXPECT_EQ(platform::EncodeText(u"a😀b\xD800", "GBK"), "a?b?");
   EXPECT_EQ(platform::DecodeText("\xB3\xA3\xCA\xFD=", "GBK"), u"常数=");
+  // What cannot be converted is replaced; Windows does it by code unit and
+  // maps a stray byte into the private use area.
+#ifdef _WIN32
+  EXPECT_EQ(platform::EncodeText(u"a😀b\xD800", "GBK"), "a??b?");
+  EXPECT_EQ(platform::DecodeText("a\xFF", "GBK"), u"a\xF8F5");
+#else
+  EXPECT_EQ(platform::EncodeText(u"a😀b\xD800", "GBK"), "a?b?");
   EXPECT_EQ(platform::DecodeText("a\xFF", "GBK"), u"a\uFFFD");
+#endif
 }
+
+#ifndef _WIN32  // the report and editor of other systems
+
+using testing::RunEnvironment;
 
 class AppendReportTest : public RunEnvironment {
  protected:
@@ -163,6 +176,8 @@ TEST_F(AppendReportTest, EditorThatCannotBeStartedIsNamed) {
     EXPECT_NE(U8(failure.message()).find("xdg-open"), std::string::npos);
   }
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace kestrova

@@ -3,19 +3,25 @@
 // never write outside temporary folders.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <iterator>
 #include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
+#ifndef _WIN32
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <string>
-#include <string_view>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -27,9 +33,13 @@ namespace fs = std::filesystem;
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "kestrova-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      path_ = fs::temp_directory_path() / ("kestrova-test-" + std::to_string(random() % 1'000'000'000));
+      if (fs::create_directory(path_)) return;
+    }
+    throw std::runtime_error("cannot make a temporary folder");
   }
   ~TempFolder() {
     std::error_code ignored;
@@ -50,16 +60,35 @@ class TempFolder {
   fs::path path_;
 };
 
-inline void WriteBytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+// Opens with the wide name on Windows, so that any file name works.
+inline std::FILE* OpenFile(const fs::path& path, bool write) {
+#ifdef _WIN32
+  return _wfopen(path.c_str(), write ? L"wb" : L"rb");
+#else
+  return std::fopen(path.c_str(), write ? "wb" : "rb");
+#endif
 }
 
-inline std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+inline void WriteBytes(const fs::path& path, std::string_view bytes) {
+  std::FILE* file = OpenFile(path, true);
+  const bool ok = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (file == nullptr || std::fclose(file) != 0 || !ok) {
+    throw std::runtime_error("cannot write " + path.string());
+  }
 }
+
+// The file's bytes; empty when it is missing.
+inline std::string ReadBytes(const fs::path& path) {
+  std::string bytes;
+  if (std::FILE* file = OpenFile(path, false)) {
+    char buffer[1 << 16];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    std::fclose(file);
+  }
+  return bytes;
+}
+
+#ifndef _WIN32
 
 // Points the report at a temporary drive D: and the editor at a fake
 // xdg-open that appends each call's arguments, one line a call, to
@@ -98,7 +127,7 @@ class RunEnvironment : public ::testing::Test {
     for (int i = 0; i < 500; ++i) {
       const std::string log = ReadBytes(editor_log());
       if (static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n')) >= lines) return log;
-      usleep(10'000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return ReadBytes(editor_log());
   }
@@ -131,5 +160,7 @@ int RunInChild(Body body, bool unprivileged) {
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+#endif  // _WIN32
 
 }  // namespace kestrova::testing

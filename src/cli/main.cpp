@@ -7,8 +7,14 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 #include "app/calculation_run.h"
 #include "convert/run_failure.h"
@@ -21,11 +27,17 @@
 
 namespace {
 
-using kestrova::platform::FromAnsi;
 using kestrova::platform::ToUtf8;
 
+// An argument as parsed (UTF-8 on Windows, the locale's charset elsewhere),
+// or the window's initial text.
 std::u16string TextOr(const std::optional<std::string>& given, std::u16string_view initial) {
-  return given ? FromAnsi(*given) : std::u16string(initial);
+  if (!given) return std::u16string(initial);
+#ifdef _WIN32
+  return kestrova::platform::FromUtf8(*given);
+#else
+  return kestrova::platform::FromAnsi(*given);
+#endif
 }
 
 }  // namespace
@@ -48,7 +60,24 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("kestrova-cli ") + KESTROVA_VERSION);
 
   try {
+#ifdef _WIN32
+    // The wide command line keeps every character of a name or a text; the
+    // ANSI argv would replace what the code page cannot hold.
+    (void)argc;
+    (void)argv;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = count - 1; i >= 1; --i) {  // CLI11 takes them last first
+      const std::wstring_view word(wide[i]);
+      arguments.push_back(ToUtf8(std::u16string(word.begin(), word.end())));
+    }
+    LocalFree(wide);
+    SetConsoleOutputCP(CP_UTF8);
+    app.parse(arguments);
+#else
     app.parse(argc, argv);
+#endif
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? 0 : 2;

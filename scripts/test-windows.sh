@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# `make test-windows`: cross-builds the core, kestrova-cli and the core's unit
+# tests for Windows with MinGW-w64 and runs them under Wine, in a throw-away
+# Wine prefix whose drive D: is a temporary folder. Then runs kestrova-cli.exe
+# end to end: the report appended to d:\Marlune.txt in GBK with CR LF, a
+# failure that leaves it untouched, and notepad started with --open.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${WINDOWS_BUILD_DIR:-$root/build-windows}
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BUILD_GUI=OFF -DKESTROVA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build"
+
+scratch=$(mktemp -d)
+export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8  # Wine's ANSI code page is then 936 (GBK)
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+wine wineboot -i >/dev/null 2>&1 || true
+drive=$scratch/drive-d
+work=$scratch/work
+mkdir -p "$drive" "$work"
+ln -sfn "$drive" "$WINEPREFIX/dosdevices/d:"
+
+echo "== unit tests under Wine"
+ctest --test-dir "$build" --output-on-failure
+
+echo "== kestrova-cli.exe end to end"
+cli=$build/src/cli/kestrova-cli.exe
+report=$drive/Marlune.txt
+cp "$root/examples/挂轮库.txt" "$work/"
+failures=0
+check() {
+  if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
+}
+
+expected_utf8=$scratch/expected.txt
+{
+  printf '%s\r\n' "----------------------------------------------" \
+    "常数=9        工件螺旋角β=9°9'9\"" \
+    "工件法向模数mn=20 mm        滚刀头数K=1" \
+    "9*sinβ/mn/K=0.0715782" \
+    "第一名a2/b2*c2/d2=20/95*34/100=0.0715789误差为：0.0000007" \
+    "第二名a2/b2*c2/d2=25/90*25/97=0.0715922误差为：0.0000140" \
+    "第三名a2/b2*c2/d2=20/57*20/98=0.0716076误差为：0.0000293" \
+    "----------------------------------------------"
+} >"$expected_utf8"
+iconv -f UTF-8 -t GBK "$expected_utf8" >"$scratch/expected.gbk"
+
+status=0
+(cd "$work" && wine "$cli" >"$scratch/out.txt" 2>"$scratch/err.txt") || status=$?
+check "default run exits 0" "[ $status -eq 0 ]"
+check "report is GBK with CR LF, byte for byte" "cmp -s '$report' '$scratch/expected.gbk'"
+check "GBK bytes of 常数=" "head -c 53 '$report' | tail -c 5 | od -An -tx1 | grep -q 'b3 a3 ca fd 3d'"
+check "the same lines on standard output in UTF-8" \
+  "tr -d '\r' <'$scratch/out.txt' | cmp -s - <(tr -d '\r' <'$expected_utf8')"
+
+(cd "$work" && wine "$cli" --library "挂轮库.txt" >/dev/null 2>&1) || true
+check "a second run appends a second report" \
+  "cmp -s '$report' <(cat '$scratch/expected.gbk' '$scratch/expected.gbk')"
+
+cp "$report" "$scratch/before.txt"
+status=0
+(cd "$work" && wine "$cli" --module mm >/dev/null 2>"$scratch/err.txt") || status=$?
+check "a failed run exits 1" "[ $status -eq 1 ]"
+check "its message names the failure" "grep -q '除数为零' '$scratch/err.txt'"
+check "and the report is untouched" "cmp -s '$report' '$scratch/before.txt'"
+
+status=0
+(cd "$work" && wine "$cli" --library "缺少.txt" >/dev/null 2>"$scratch/err.txt") || status=$?
+check "a missing library with a Chinese name exits 1" \
+  "[ $status -eq 1 ] && grep -q '文件未找到：缺少.txt' '$scratch/err.txt'"
+
+# notepad needs a display: a virtual one that outlives kestrova-cli.exe.
+Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 1 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$scratch/display")
+status=0
+(cd "$work" && wine "$cli" --open >/dev/null 2>"$scratch/err.txt") || status=$?
+check "with --open it exits 0" "[ $status -eq 0 ]"
+started=false
+for _ in $(seq 1 100); do
+  if pgrep -f -i '^notepad' >/dev/null; then started=true; break; fi
+  sleep 0.2
+done
+check "--open starts notepad" "$started"
+check "notepad was given d:\\Marlune.txt" \
+  "pgrep -a -f -i '^notepad' | grep -q -i 'd:.Marlune.txt'"
+pkill -f -i '^notepad' 2>/dev/null || true
+kill $xvfb 2>/dev/null || true
+
+if [ $failures -ne 0 ]; then
+  echo "$failures end-to-end check(s) failed"
+  exit 1
+fi
+echo "all end-to-end checks passed"
