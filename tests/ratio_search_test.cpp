@@ -17,12 +17,8 @@ using testing::ReferenceSearch;
 using testing::U8;
 
 GearLibrary Library(const std::vector<double>& counts, std::optional<double> declared = {}) {
-  GearLibrary library;
-  library.declared_count = declared.value_or(static_cast<double>(counts.size()));
-  for (std::size_t i = 0; i < counts.size(); ++i) {
-    library.slots[i].kind = GearEntry::Kind::Number;
-    library.slots[i].value = counts[i];
-  }
+  GearLibrary library = testing::LibraryOf(counts);
+  if (declared) library.declared_count = *declared;
   return library;
 }
 

@@ -36,6 +36,34 @@ inline bool SameABC(const RankRow& x, const RankRow& y) {
   return x.a2 == y.a2 && x.b2 == y.b2 && x.c2 == y.c2;
 }
 
+// A library whose first slots hold `counts`, declared count included.
+inline GearLibrary LibraryOf(const std::vector<double>& counts) {
+  GearLibrary library;
+  library.declared_count = static_cast<double>(counts.size());
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    library.slots[i].kind = GearEntry::Kind::Number;
+    library.slots[i].value = counts[i];
+  }
+  return library;
+}
+
+// The example shop library's 48 tooth counts, cycled to n entries.
+inline std::vector<double> ShopCounts(std::size_t n) {
+  static const std::vector<double> shop = {
+      20, 20, 23, 24, 25, 25, 26, 30, 32, 33, 34, 35, 37, 40, 41, 43, 45, 46, 47, 48, 50, 52, 53, 55,
+      57, 58, 59, 60, 60, 61, 62, 65, 67, 70, 71, 73, 75, 79, 80, 83, 85, 89, 90, 92, 95, 97, 98, 100};
+  std::vector<double> counts;
+  for (std::size_t i = 0; i < n; ++i) counts.push_back(shop[i % shop.size()]);
+  return counts;
+}
+
+// n entries holding only three different tooth counts.
+inline std::vector<double> TieCounts(std::size_t n) {
+  std::vector<double> counts;
+  for (std::size_t i = 0; i < n; ++i) counts.push_back(std::vector<double>{30, 45, 60}[i % 3]);
+  return counts;
+}
+
 // The search written out plainly, with its own start table and ranking.
 inline TopThree ReferenceSearch(const std::vector<double>& g, double target) {
   auto error_of = [&](double a, double b, double c, double d) {

@@ -13,15 +13,7 @@
 namespace kestrova {
 namespace {
 
-GearLibrary Library(const std::vector<double>& counts) {
-  GearLibrary library;
-  library.declared_count = static_cast<double>(counts.size());
-  for (std::size_t i = 0; i < counts.size(); ++i) {
-    library.slots[i].kind = GearEntry::Kind::Number;
-    library.slots[i].value = counts[i];
-  }
-  return library;
-}
+using testing::LibraryOf;
 
 bool BitIdentical(const TopThree& x, const TopThree& y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 
@@ -111,7 +103,7 @@ TEST(SearchDifferential, MatchesThePlainLoopsBitForBit) {
     const int kind = round % 6;
     const std::vector<double> counts = generate.Counts(n, kind);
     const double target = generate.Target(counts, generate.Uniform(0, 6));
-    const TopThree product = SearchTopThree(Library(counts), target);
+    const TopThree product = SearchTopThree(LibraryOf(counts), target);
     const TopThree reference = testing::ReferenceSearch(counts, target);
     ASSERT_TRUE(BitIdentical(product, reference))
         << "round " << round << " n " << n << " kind " << kind << " target " << target;
@@ -121,16 +113,11 @@ TEST(SearchDifferential, MatchesThePlainLoopsBitForBit) {
 }
 
 TEST(SearchDifferential, FullShopLibraryAndItsTies) {
-  std::vector<double> shop = {20, 20, 23, 24, 25, 25, 26, 30, 32, 33, 34, 35, 37, 40, 41, 43,
-                              45, 46, 47, 48, 50, 52, 53, 55, 57, 58, 59, 60, 60, 61, 62, 65,
-                              67, 70, 71, 73, 75, 79, 80, 83, 85, 89, 90, 92, 95, 97, 98, 100};
-  std::vector<double> hundred;
-  for (std::size_t i = 0; hundred.size() < 100; ++i) hundred.push_back(shop[i % shop.size()]);
-  std::vector<double> ties;
-  for (std::size_t i = 0; i < 100; ++i) ties.push_back(std::vector<double>{30, 45, 60}[i % 3]);
+  const std::vector<double> hundred = testing::ShopCounts(100);
+  const std::vector<double> ties = testing::TieCounts(100);
   for (const auto& counts : {hundred, ties}) {
     for (double target : {0.0715782446477, 0.5, 1.0, 0.0, 2.0 / 3, 1e6}) {
-      EXPECT_TRUE(BitIdentical(SearchTopThree(Library(counts), target),
+      EXPECT_TRUE(BitIdentical(SearchTopThree(LibraryOf(counts), target),
                                testing::ReferenceSearch(counts, target)))
           << target;
     }

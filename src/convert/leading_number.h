@@ -41,8 +41,9 @@ bool ExactNumber(std::string_view text, double& value);
 //   ReadBackNumber(1.23456789012345678) -> 1.23456789012346
 double ReadBackNumber(double x);
 
-// The text ReadBackNumber reads back: the shortest of the fixed and the
-// exponent forms with 15 significant digits, as printf's "%.15g" writes it.
+// The text ReadBackNumber reads back, printf's "%.15g": 15 significant
+// digits with trailing zeros dropped, in fixed form, or with an exponent for
+// magnitudes below 1e-4 or from 1e15 on.
 //   NumberText15(0.1 + 0.2) -> u"0.3"
 //   NumberText15(1e20)      -> u"1e+20"
 std::u16string NumberText15(double x);
