@@ -18,7 +18,7 @@ packages=(
 )
 
 if $windows; then
-  packages+=(g++-mingw-w64-x86-64-posix wine wine64 locales)
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 locales procps)
 fi
 
 missing=()
