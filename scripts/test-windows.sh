@@ -22,13 +22,18 @@ cleanup() {
 trap cleanup EXIT
 
 wine wineboot -i >/dev/null 2>&1 || true
+wineserver -w  # the prefix (profile folders, temp folder) is complete only then
 drive=$scratch/drive-d
 work=$scratch/work
 mkdir -p "$drive" "$work"
 ln -sfn "$drive" "$WINEPREFIX/dosdevices/d:"
 
 echo "== unit tests under Wine"
-ctest --test-dir "$build" --output-on-failure
+if ! ctest --test-dir "$build" --output-on-failure; then
+  echo "== the failed tests once more, verbosely"
+  ctest --test-dir "$build" --rerun-failed --output-on-failure -V || true
+  exit 1
+fi
 
 echo "== kestrova-cli.exe end to end"
 cli=$build/src/cli/kestrova-cli.exe
