@@ -252,6 +252,8 @@ TEST(FormatFixed, RoundsHalfUpFromA32BitCopy) {
       {12.000001, 7, "12.0"},
       {-32.00000095379383, 7, "-32.0"},
       {100.00001, 7, "100.00"},
+      // Beyond 7 decimals a magnitude below 1e-7 shows with an exponent, unpadded.
+      {-2.5960616767406467e-08, 9, "-02.6E-08"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(U8(FormatFixed(c.value, c.decimals)), c.expected) << c.value << " " << c.decimals;

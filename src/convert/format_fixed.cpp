@@ -28,10 +28,12 @@ std::u16string FormatFixed(double value, std::int16_t decimals) {
   const auto fraction_length = static_cast<std::int16_t>(ShortNumberText(fraction).size());
   if (fraction == 0 && count > 0) body += u'.';
   const int zero_count = count - fraction_length + 2;
-  if (zero_count > 0) {
-    // Padding zeros are decimals. Where the 32-bit body lost every decimal
-    // (12.000001 shows as "12"), a point goes first, or the zeros would
-    // become integer digits and 12.000001 would read "120".
+  // Padding zeros are decimals. Where the 32-bit body lost every decimal
+  // (12.000001 shows as "12"), a point goes first, or the zeros would become
+  // integer digits and 12.000001 would read "120"; and a body with an
+  // exponent (below 1e-7, beyond 7 decimals) takes none, or they would
+  // lengthen the exponent.
+  if (zero_count > 0 && body.find(u'E') == std::u16string::npos) {
     if (body.find(u'.') == std::u16string::npos) body += u'.';
     body.append(static_cast<std::size_t>(zero_count), u'0');
   }
