@@ -79,8 +79,6 @@ class LibraryReader {
   platform::InputFile file_;
 };
 
-std::u16string Ordinal(std::size_t index) { return AsciiText(std::to_string(index + 1)); }
-
 GearEntry ToEntry(const Item& item) {
   GearEntry entry;
   double value = 0;
@@ -118,7 +116,7 @@ GearLibrary ReadGearLibrary(std::u16string_view file_name) {
                        u"挂轮库最多能放 100 个齿数，文件里声明了 " +
                            NumberText15(library.declared_count) + u" 个");
     }
-    library.slots[i] = ToEntry(reader.ReadItem(u"第 " + Ordinal(i) + u" 个齿数"));
+    library.slots[i] = ToEntry(reader.ReadItem(u"第 " + SlotNumberText(i) + u" 个齿数"));
   }
   return library;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "convert/run_failure.h"
+
 namespace kestrova {
 
 // One slot of the library.
@@ -20,6 +22,9 @@ struct GearEntry {
 };
 
 inline constexpr int kLibraryCapacity = 100;
+
+// How messages number the entries, from 1: SlotNumberText(0) -> u"1".
+inline std::u16string SlotNumberText(std::size_t slot) { return AsciiText(std::to_string(slot + 1)); }
 
 struct GearLibrary {
   double declared_count = 0;  // n, as read; normally a whole number

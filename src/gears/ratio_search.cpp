@@ -14,8 +14,6 @@ namespace kestrova {
 
 namespace {
 
-std::u16string Ordinal(std::size_t index) { return AsciiText(std::to_string(index + 1)); }
-
 bool DiffersInABC(const RankRow& x, const RankRow& y) {
   return x.a2 != y.a2 || x.b2 != y.b2 || x.c2 != y.c2;
 }
@@ -36,13 +34,13 @@ std::vector<double> SearchableGears(const GearLibrary& library) {
     const GearEntry& entry = library.slots[i];
     switch (entry.kind) {
       case GearEntry::Kind::Empty:
-        throw RunFailure(FailureKind::DivisionByZero, u"挂轮库第 " + Ordinal(i) + u" 个齿数为空");
+        throw RunFailure(FailureKind::DivisionByZero, u"挂轮库第 " + SlotNumberText(i) + u" 个齿数为空");
       case GearEntry::Kind::Text:
         throw RunFailure(FailureKind::TypeMismatch,
-                         u"挂轮库第 " + Ordinal(i) + u" 个齿数“" + entry.text + u"”不是数字");
+                         u"挂轮库第 " + SlotNumberText(i) + u" 个齿数“" + entry.text + u"”不是数字");
       case GearEntry::Kind::Number:
         if (entry.value == 0) {
-          throw RunFailure(FailureKind::DivisionByZero, u"挂轮库第 " + Ordinal(i) + u" 个齿数为 0");
+          throw RunFailure(FailureKind::DivisionByZero, u"挂轮库第 " + SlotNumberText(i) + u" 个齿数为 0");
         }
         gears[i] = entry.value;
         break;
@@ -55,7 +53,7 @@ TopThree StartTable(const std::vector<double>& gears, double target_ratio) {
   TopThree table;
   RankRow& first = table.ranks[0];
   first = {gears[0], gears[1], gears[2], gears[3], 0};
-  first.error = std::fabs(CandidateRatio(first.a2, first.b2, first.c2, first.d2) - target_ratio);
+  first.error = CandidateError(first.a2, first.b2, first.c2, first.d2, target_ratio);
   return table;
 }
 
@@ -88,10 +86,8 @@ void RankBlock(const std::vector<double>& gears, std::size_t p, std::size_t q, d
     if (r == q) continue;
     for (std::size_t s = q + 1; s < n; ++s) {
       if (s == p || s == r) continue;
-      RankRow candidate{gears[p], gears[q], gears[r], gears[s], 0};
-      candidate.error = std::fabs(
-          CandidateRatio(candidate.a2, candidate.b2, candidate.c2, candidate.d2) - target_ratio);
-      RankCandidate(table, candidate);
+      RankCandidate(table, {gears[p], gears[q], gears[r], gears[s],
+                            CandidateError(gears[p], gears[q], gears[r], gears[s], target_ratio)});
     }
   }
 }
@@ -255,8 +251,7 @@ TopThree SearchTopThree(const GearLibrary& library, double target_ratio) {
         const std::size_t r = rs / 128u;
         const std::size_t s = rs % 128u;
         if (r <= p || s <= q || r == q || s == p) continue;
-        const double error =
-            std::fabs(CandidateRatio(gears[p], gears[q], gears[r], gears[s]) - target_ratio);
+        const double error = CandidateError(gears[p], gears[q], gears[r], gears[s], target_ratio);
         if (error < threshold) hits.push_back({rs, error});
       }
       if (hits.size() > 1) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "gears/gear_library.h"
@@ -31,6 +32,11 @@ struct TopThree {
 // last bits, and with them ties and ranks.
 inline double CandidateRatio(double a2, double b2, double c2, double d2) {
   return ((a2 / b2) * c2) / d2;
+}
+
+// |CandidateRatio - target_ratio|: the error by which candidates are ranked.
+inline double CandidateError(double a2, double b2, double c2, double d2, double target_ratio) {
+  return std::fabs(CandidateRatio(a2, b2, c2, d2) - target_ratio);
 }
 
 // The tooth counts the search runs over: slots 0 to n - 1 of the library,

@@ -102,9 +102,9 @@ std::u16string DecodeText(std::string_view bytes, const std::string& charset) {
   raw.reserve(bytes.size() * 2);
   const char* in = bytes.data();
   std::size_t in_left = bytes.size();
-  const std::string replacement = EncodeText(u"\uFFFD", NativeUtf16());
+  static constexpr char16_t kReplacement = u'\uFFFD';
   while (!cd.Convert(in, in_left, raw)) {
-    raw += replacement;
+    raw.append(reinterpret_cast<const char*>(&kReplacement), sizeof kReplacement);
     ++in;
     --in_left;
   }
@@ -122,12 +122,8 @@ std::string AnsiCharset() {
   // The report's Chinese must survive; a charset that cannot hold it (ASCII
   // of the C locale, Latin-1, ...) gives way to UTF-8.
   try {
-    Iconv cd(charset, NativeUtf16());
-    static constexpr std::u16string_view probe = u"常数=工件螺旋角β误差为：";
-    const char* in = reinterpret_cast<const char*>(probe.data());
-    std::size_t in_left = probe.size() * sizeof(char16_t);
-    std::string out;
-    if (!cd.Convert(in, in_left, out)) return "UTF-8";
+    std::string probe;
+    if (!EncodeExactly(u"常数=工件螺旋角β误差为：", charset, probe)) return "UTF-8";
   } catch (const std::invalid_argument&) {
     return "UTF-8";
   }
