@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/calculation_run.h"
-#include "convert/run_failure.h"
+#include "base/run_failure.h"
 #include "fuzz_input.h"
-#include "platform/text_encoding.h"
+#include "base/utf.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   // The first field chooses between the library written above and a name of its own.
   const std::u16string name =
-      parts[0].empty() ? kestrova::platform::FromUtf8(library.string()) : field(parts[0]);
+      parts[0].empty() ? kestrova::FromUtf8(library.string()) : field(parts[0]);
   const kestrova::FieldTexts texts{name, field(parts[1]), field(parts[2]), field(parts[3]),
                                    field(parts[4])};
   try {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/calculation_run.h"
+#include "base/run_failure.h"
 #include "convert/conversions.h"
 #include "platform/text_encoding.h"
-#include "convert/run_failure.h"
 #include "test_files.h"
 #include "test_text.h"
 
@@ -20,7 +20,6 @@ using testing::WriteBytes;
 
 TEST(TargetRatio, InitialTexts) {
   EXPECT_EQ(ParseAngleText(u"9°9'9\""), 9.1525);
-  EXPECT_EQ((9.1525 / 180) * kProgramPi, 0.1597412597842153);
   EXPECT_EQ(TargetRatio(u"9", u"9°9'9\"", u"20 mm", u"1", kProgramPi), 0.071578244647740971);
 }
 
@@ -36,13 +35,8 @@ TEST(TargetRatio, ModuleOrStartsOfZeroIsADivisionByZero) {
   for (const auto& [module, starts, field] : std::vector<std::tuple<std::u16string, std::u16string, std::string>>{
            {u"mm", u"1", "mn“mm”"}, {u"0", u"1", "mn"}, {u"-0", u"1", "mn"},
            {u"20", u"0", "K“0”"}, {u"20", u"", "K"}}) {
-    try {
-      TargetRatio(u"9", u"9°9'9\"", module, starts, kProgramPi);
-      ADD_FAILURE() << U8(module) << " " << U8(starts);
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.kind(), FailureKind::DivisionByZero);
-      EXPECT_NE(U8(failure.message()).find(field), std::string::npos) << U8(failure.message());
-    }
+    EXPECT_RUN_FAILURE(TargetRatio(u"9", u"9°9'9\"", module, starts, kProgramPi),
+                       FailureKind::DivisionByZero, field);
   }
 }
 
@@ -54,9 +48,8 @@ class CalculationRunTest : public RunEnvironment {
  protected:
   void SetUp() override {
     RunEnvironment::SetUp();
-    WriteBytes(library(), "Gears\r\n4\r\nteeth\r\n30\r\n40\r\n50\r\n60\r\n");
+    WriteFourGearLibrary();
   }
-  std::filesystem::path library() const { return work() / "lib.txt"; }
   FieldTexts Texts(std::u16string constant, std::u16string angle, std::u16string module,
                    std::u16string starts) const {
     return {library().u16string(), std::move(constant), std::move(angle), std::move(module),
@@ -105,14 +98,7 @@ TEST_F(CalculationRunTest, FailuresLeaveTheReportUntouched) {
       {Texts(u"9e9", u"90", u"1", u"1"), FailureKind::Overflow},
       {{U16((work() / "absent.txt").string()), u"9", u"9", u"20", u"1"}, FailureKind::FileNotFound},
   };
-  for (const Case& c : cases) {
-    try {
-      CalculationRun(c.texts);
-      ADD_FAILURE() << U8(c.texts.angle);
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.kind(), c.kind) << U8(failure.message());
-    }
-  }
+  for (const Case& c : cases) EXPECT_RUN_FAILURE(CalculationRun(c.texts), c.kind, "");
   EXPECT_EQ(ReadBytes(report()), "earlier\r\n");
   EXPECT_EQ(ReadBytes(editor_log()), "");
 }

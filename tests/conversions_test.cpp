@@ -40,12 +40,7 @@ TEST(LeadingNumber, UnderflowGivesSignedZeroAndOverflowFails) {
   EXPECT_EQ(LeadingNumber(u"0." + std::u16string(400, u'0') + u"1"), 0.0);
   for (const std::u16string& text :
        std::vector<std::u16string>{u"1e400", u"-1e400", u"1" + std::u16string(400, u'0')}) {
-    try {
-      LeadingNumber(text);
-      ADD_FAILURE() << U8(text);
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.kind(), FailureKind::Overflow);
-    }
+    EXPECT_RUN_FAILURE(LeadingNumber(text), FailureKind::Overflow, "") << U8(text);
   }
 }
 
@@ -123,13 +118,7 @@ TEST(ToInt32, FailsOutsideTheSigned32BitRange) {
   EXPECT_EQ(ToInt32(2147483647.0), INT32_MAX);
   EXPECT_EQ(ToInt32(-2147483648.0), INT32_MIN);
   for (double bad : {2147483648.0, -2147483649.0, std::nan(""), HUGE_VAL, -HUGE_VAL}) {
-    try {
-      ToInt32(bad);
-      ADD_FAILURE() << bad;
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.kind(), FailureKind::Overflow);
-      EXPECT_EQ(U8(failure.message()).rfind("溢出：", 0), 0u) << U8(failure.message());
-    }
+    EXPECT_RUN_FAILURE(ToInt32(bad), FailureKind::Overflow, "溢出：") << bad;
   }
 }
 
@@ -157,13 +146,7 @@ TEST(Slices, NegativeLengthIsAnInvalidArgument) {
                      +[](std::u16string_view t) { MidSlice(t, 1, -2); },
                      +[](std::u16string_view t) { MidSlice(t, 0, 1); },
                      +[](std::u16string_view t) { RightSlice(t, -1); }}) {
-    try {
-      slice(text);
-      ADD_FAILURE();
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.kind(), FailureKind::InvalidArgument);
-      EXPECT_EQ(U8(failure.message()).rfind("无效的过程调用或参数：", 0), 0u);
-    }
+    EXPECT_RUN_FAILURE(slice(text), FailureKind::InvalidArgument, "无效的过程调用或参数：");
   }
 }
 
@@ -199,12 +182,7 @@ TEST(ParseAngleText, DegreesMinutesSeconds) {
 }
 
 TEST(ParseAngleText, ApostropheBeforeDegreeSignFails) {
-  try {
-    ParseAngleText(u"9'9°9\"");
-    ADD_FAILURE();
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.kind(), FailureKind::InvalidArgument);
-  }
+  EXPECT_RUN_FAILURE(ParseAngleText(u"9'9°9\""), FailureKind::InvalidArgument, "9'9°9");
 }
 
 TEST(FormatFixed, RoundsHalfUpFromA32BitCopy) {
@@ -266,12 +244,7 @@ TEST(FormatFixed, OverflowsOutsideThe32BitRange) {
       {HUGE_VAL, 0},     {1, INT16_MIN},     {0, INT16_MAX},      {12345678, 400},
   };
   for (const auto& [value, decimals] : cases) {
-    try {
-      FormatFixed(value, decimals);
-      ADD_FAILURE() << value << " " << decimals;
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.kind(), FailureKind::Overflow) << value;
-    }
+    EXPECT_RUN_FAILURE(FormatFixed(value, decimals), FailureKind::Overflow, "") << value << " " << decimals;
   }
 }
 

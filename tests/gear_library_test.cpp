@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/run_failure.h"
+#include "base/run_failure.h"
 #include "gears/gear_library.h"
 #include "test_files.h"
 #include "test_text.h"
@@ -34,7 +34,7 @@ struct LayoutCase {
   std::vector<Slot> slots;  // slots 0.. that must hold these; the rest empty
 };
 
-TEST(ReadGearLibrary, Layouts) {
+TEST(ParseGearLibrary, Layouts) {
   const std::string crlf = "\r\n";
   const std::vector<LayoutCase> cases = {
       {"heading, two per line", Join({"a title", "4", "齿数", "20,30", "40,50"}, crlf), 4,
@@ -66,12 +66,9 @@ TEST(ReadGearLibrary, Layouts) {
       {"whatever follows is not read", Join({"t", "4", "h", "1,2,3,4,oops", "\xFF\xFF"}, crlf), 4,
        {1.0, 2.0, 3.0, 4.0, Slot{std::nullopt}}},
   };
-  TempFolder temp;
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto file = temp / "lib.txt";
-    WriteBytes(file, c.bytes);
-    const GearLibrary library = ReadGearLibrary(file.u16string());
+    const GearLibrary library = ParseGearLibrary(c.bytes, u"lib.txt");
     EXPECT_EQ(library.declared_count, c.declared);
     for (std::size_t i = 0; i < library.slots.size(); ++i) {
       const GearEntry& entry = library.slots[i];
@@ -91,7 +88,7 @@ TEST(ReadGearLibrary, Layouts) {
   }
 }
 
-TEST(ReadGearLibrary, Failures) {
+TEST(ParseGearLibrary, Failures) {
   struct Case {
     std::string name;
     std::string bytes;
@@ -113,27 +110,15 @@ TEST(ReadGearLibrary, Failures) {
       {"entry beyond the 64-bit range", Join({"t", "4", "h", "1e999"}, "\r\n"), FailureKind::Overflow,
        "1e999"},
   };
-  TempFolder temp;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto file = temp / "lib.txt";
-    WriteBytes(file, c.bytes);
-    try {
-      ReadGearLibrary(file.u16string());
-      ADD_FAILURE() << "no failure";
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.kind(), c.kind) << U8(failure.message());
-      EXPECT_NE(U8(failure.message()).find(c.message_part), std::string::npos) << U8(failure.message());
-    }
+    EXPECT_RUN_FAILURE(ParseGearLibrary(c.bytes, u"lib.txt"), c.kind, c.message_part) << c.name;
   }
 }
 
-TEST(ReadGearLibrary, HundredEntriesFillEverySlot) {
-  TempFolder temp;
+TEST(ParseGearLibrary, HundredEntriesFillEverySlot) {
   std::string bytes = "t\r\n100\r\nh\r\n";
   for (int i = 1; i <= 100; ++i) bytes += std::to_string(i) + (i % 10 ? "," : "\r\n");
-  WriteBytes(temp / "lib.txt", bytes);
-  const GearLibrary library = ReadGearLibrary((temp / "lib.txt").u16string());
+  const GearLibrary library = ParseGearLibrary(bytes, u"lib.txt");
   for (std::size_t i = 0; i < 100; ++i) EXPECT_EQ(library.slots[i].value, static_cast<double>(i + 1));
 }
 
@@ -148,13 +133,7 @@ TEST(ReadGearLibrary, MissingFileOrFolderIsFileNotFound) {
   WriteBytes(temp / "l?b.txt", "t\r\n4\r\nh\r\n1,2,3,4\r\n");
 #endif
   for (const std::u16string& name : names) {
-    try {
-      ReadGearLibrary(name);
-      ADD_FAILURE() << U8(name);
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.kind(), FailureKind::FileNotFound) << U8(failure.message());
-      EXPECT_EQ(U8(failure.message()).rfind("文件未找到：", 0), 0u);
-    }
+    EXPECT_RUN_FAILURE(ReadGearLibrary(name), FailureKind::FileNotFound, "文件未找到：") << U8(name);
   }
 }
 

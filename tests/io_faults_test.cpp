@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/calculation_run.h"
-#include "convert/run_failure.h"
+#include "base/run_failure.h"
 #include "gears/gear_library.h"
 #include "platform/text_encoding.h"
 #include "test_files.h"
@@ -30,10 +30,9 @@ class IoFaultTest : public RunEnvironment {
  protected:
   void SetUp() override {
     RunEnvironment::SetUp();
-    WriteBytes(library(), "Gears\r\n4\r\nteeth\r\n30\r\n40\r\n50\r\n60\r\n");
+    WriteFourGearLibrary();
     WriteBytes(report(), earlier_);
   }
-  std::filesystem::path library() const { return work() / "lib.txt"; }
   FieldTexts Texts() const { return {library().u16string(), u"10", u"90", u"20", u"1"}; }
 
   // The exit status of a run in a child process: 0 done, else 10 + the failure kind.
@@ -96,24 +95,14 @@ TEST_F(IoFaultTest, DiskFullInTheMiddleOfTheReport) {
 TEST_F(IoFaultTest, ReportPathIsAFolder) {
   std::filesystem::remove(report());
   std::filesystem::create_directory(report());
-  try {
-    CalculationRun(Texts(), {.open_viewer = false});
-    ADD_FAILURE();
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.kind(), FailureKind::ReportNotWritable);
-  }
+  EXPECT_RUN_FAILURE(CalculationRun(Texts(), {.open_viewer = false}), FailureKind::ReportNotWritable,
+                     "这是一个文件夹");
   EXPECT_TRUE(std::filesystem::is_directory(report()));
 }
 
 TEST_F(IoFaultTest, EditorMissingAfterACompleteReport) {
   setenv("PATH", (work() / "no-bin").c_str(), 1);
-  try {
-    CalculationRun(Texts());
-    ADD_FAILURE();
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.kind(), FailureKind::EditorNotStarted);
-    EXPECT_EQ(U8(failure.message()).rfind("无法启动文本编辑器：xdg-open", 0), 0u) << U8(failure.message());
-  }
+  EXPECT_RUN_FAILURE(CalculationRun(Texts()), FailureKind::EditorNotStarted, "无法启动文本编辑器：xdg-open");
   const std::string after = ReadBytes(report());
   ASSERT_EQ(after.substr(0, earlier_.size()), earlier_);
   const std::string added = after.substr(earlier_.size());
@@ -163,13 +152,8 @@ TEST_F(IoFaultTest, HundredMegabyteLinesReadInBoundedMemory) {
 
   // An entry of 100 MB is not a number: the search names it.
   WriteSparse(library(), "t\r\n4\r\nh\r\n30\r\n40\r\n5", hundred_mb, "\r\n60\r\n");
-  try {
-    CalculationRun(Texts(), {.open_viewer = false});
-    ADD_FAILURE();
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.kind(), FailureKind::TypeMismatch);
-    EXPECT_LT(failure.message().size(), 200u);
-  }
+  EXPECT_RUN_FAILURE(CalculationRun(Texts(), {.open_viewer = false}), FailureKind::TypeMismatch,
+                     "第 3 个齿数");
   EXPECT_LT(PeakKilobytes() - before, 32 * 1024);
   EXPECT_EQ(ReadBytes(report()), earlier_);
 }

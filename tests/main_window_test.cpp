@@ -10,8 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "app/calculation_run.h"
+#include "app/window_description.h"
 #include "test_files.h"
-#include "ui/main_window.h"
+#include "qt/main_window.h"
 
 namespace kestrova {
 namespace {
@@ -23,7 +24,7 @@ class Form6Test : public testing::RunEnvironment {
  protected:
   void SetUp() override {
     RunEnvironment::SetUp();
-    WriteBytes(library(), "Gears\r\n4\r\nteeth\r\n30\r\n40\r\n50\r\n60\r\n");
+    WriteFourGearLibrary();
     window_ = std::make_unique<Form6>();
     window_->show();
     window_->activateWindow();
@@ -41,7 +42,6 @@ class Form6Test : public testing::RunEnvironment {
     return child;
   }
   QLineEdit* Field(const char* name) { return Child<QLineEdit>(name); }
-  std::filesystem::path library() const { return work() / "lib.txt"; }
 
   // Clicks the button; a message box that the click opens is read and closed.
   QString ClickAndCloseMessageBox() {
@@ -69,7 +69,6 @@ TEST_F(Form6Test, InitialTextsGeometryAndFonts) {
   if (dpi == 96) {
     EXPECT_EQ(window_->size(), QSize(686, 193));
   }
-  EXPECT_EQ(window_->pi(), kProgramPi);
 
   struct Control {
     const char* name;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/run_failure.h"
+#include "base/run_failure.h"
 #include "gears/ratio_search.h"
 #include "reference_search.h"
 #include "test_text.h"
@@ -65,11 +65,11 @@ TEST(RankCandidate, ErrorsOfNineOrMoreNeverEnterAPlaceholderRank) {
   const RankRow first{30, 40, 50, 60, 0.1};
   for (double error : {9.0, 10.0, 1e300}) {
     TopThree table{{first, RankRow{}, RankRow{}}};
-    RankCandidate(table, {1, 2, 3, 4, error});
+    detail::RankCandidate(table, {1, 2, 3, 4, error});
     EXPECT_EQ(table, (TopThree{{first, RankRow{}, RankRow{}}})) << error;
   }
   TopThree table{{first, RankRow{}, RankRow{}}};
-  RankCandidate(table, {1, 2, 3, 4, 8.5});
+  detail::RankCandidate(table, {1, 2, 3, 4, 8.5});
   EXPECT_EQ(table, (TopThree{{first, RankRow{1, 2, 3, 4, 8.5}, RankRow{}}}));
 }
 
@@ -103,7 +103,7 @@ TEST(RankCandidate, TiesAndDuplicates) {
   };
   for (const Case& c : cases) {
     TopThree table{{r1, r2, r3}};
-    RankCandidate(table, c.candidate);
+    detail::RankCandidate(table, c.candidate);
     EXPECT_EQ(table, c.expected) << c.name;
   }
 }
@@ -118,7 +118,7 @@ TEST(SearchTopThree, RepeatedCountsDoNotRepeatInTheTable) {
       EXPECT_FALSE(x.a2 == y.a2 && x.b2 == y.b2 && x.c2 == y.c2 && x.error == y.error);
     }
   }
-  EXPECT_EQ(table, ReferenceSearch(SearchableGears(Library({25, 90, 25, 97, 25, 90, 97})),
+  EXPECT_EQ(table, ReferenceSearch(detail::SearchableGears(Library({25, 90, 25, 97, 25, 90, 97})),
                                    0.0715782446477));
 }
 
@@ -133,7 +133,7 @@ TEST(SearchTopThree, MatchesTheReferenceLoops) {
     }
     for (double target : {0.0, 0.5, 0.0715782446477, 1.0, -2.0, 1e9}) {
       const GearLibrary library = Library(counts);
-      ASSERT_EQ(SearchTopThree(library, target), ReferenceSearch(SearchableGears(library), target))
+      ASSERT_EQ(SearchTopThree(library, target), ReferenceSearch(detail::SearchableGears(library), target))
           << round << " " << target;
     }
   }
@@ -159,14 +159,7 @@ TEST(SearchTopThree, Failures) {
       {"text entry", with_text, FailureKind::TypeMismatch, "第 3 个齿数“abc”不是数字"},
   };
   for (const Case& c : cases) {
-    try {
-      SearchTopThree(c.library, 0.5);
-      ADD_FAILURE() << c.name;
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.kind(), c.kind) << c.name;
-      EXPECT_NE(U8(failure.message()).find(c.message_part), std::string::npos)
-          << c.name << ": " << U8(failure.message());
-    }
+    EXPECT_RUN_FAILURE(SearchTopThree(c.library, 0.5), c.kind, c.message_part) << c.name;
   }
 }
 

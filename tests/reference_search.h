@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cmath>
-#include <functional>
 #include <iomanip>
 #include <ostream>
 #include <vector>
@@ -22,9 +21,8 @@ inline void PrintTo(const RankRow& row, std::ostream* out) {
 namespace kestrova::testing {
 
 // Calls visit(p, q, r, s) for each evaluated combination, in loop order.
-inline void ForEachCombination(std::size_t n,
-                               const std::function<void(std::size_t, std::size_t, std::size_t,
-                                                        std::size_t)>& visit) {
+template <class Visit>
+void ForEachCombination(std::size_t n, Visit&& visit) {
   for (std::size_t p = 0; p + 2 <= n; ++p)
     for (std::size_t q = 0; q + 2 <= n; ++q)
       for (std::size_t r = p + 1; r <= n - 1; ++r)
@@ -73,31 +71,19 @@ inline TopThree ReferenceSearch(const std::vector<double>& g, double target) {
   t.ranks[0] = {g[0], g[1], g[2], g[3], error_of(g[0], g[1], g[2], g[3])};
   t.ranks[1] = {9, 9, 9, 9, 9};
   t.ranks[2] = {9, 9, 9, 9, 9};
-  const std::size_t n = g.size();
-  for (std::size_t p = 0; p + 2 <= n; ++p) {
-    for (std::size_t q = 0; q + 2 <= n; ++q) {
-      for (std::size_t r = p + 1; r <= n - 1; ++r) {
-        for (std::size_t s = q + 1; s <= n - 1; ++s) {
-          if (p == q || p == s || q == r || r == s) continue;
-          const RankRow c{g[p], g[q], g[r], g[s], error_of(g[p], g[q], g[r], g[s])};
-          if (c.error < t.ranks[0].error) {
-            t.ranks[2] = t.ranks[1];
-            t.ranks[1] = t.ranks[0];
-            t.ranks[0] = c;
-            continue;
-          }
-          if (c.error < t.ranks[1].error && !SameABC(c, t.ranks[0])) {
-            t.ranks[2] = t.ranks[1];
-            t.ranks[1] = c;
-            continue;
-          }
-          if (c.error < t.ranks[2].error && !SameABC(c, t.ranks[1]) && !SameABC(c, t.ranks[0])) {
-            t.ranks[2] = c;
-          }
-        }
-      }
+  ForEachCombination(g.size(), [&](std::size_t p, std::size_t q, std::size_t r, std::size_t s) {
+    const RankRow c{g[p], g[q], g[r], g[s], error_of(g[p], g[q], g[r], g[s])};
+    if (c.error < t.ranks[0].error) {
+      t.ranks[2] = t.ranks[1];
+      t.ranks[1] = t.ranks[0];
+      t.ranks[0] = c;
+    } else if (c.error < t.ranks[1].error && !SameABC(c, t.ranks[0])) {
+      t.ranks[2] = t.ranks[1];
+      t.ranks[1] = c;
+    } else if (c.error < t.ranks[2].error && !SameABC(c, t.ranks[1]) && !SameABC(c, t.ranks[0])) {
+      t.ranks[2] = c;
     }
-  }
+  });
   return t;
 }
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/run_failure.h"
+#include "base/run_failure.h"
 #include "platform/text_encoding.h"
 #include "report/report.h"
 #include "test_files.h"
@@ -121,12 +121,7 @@ TEST_F(AppendReportTest, CreatesTheFileThenAppendsBelowEarlierReports) {
 TEST_F(AppendReportTest, FormattingFailureLeavesTheFileUntouched) {
   WriteBytes(report(), "earlier report\r\n");
   for (double target : {3e9, -3e9}) {
-    try {
-      AppendReport(texts_, target, kExampleTable);
-      ADD_FAILURE() << target;
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.kind(), FailureKind::Overflow);
-    }
+    EXPECT_RUN_FAILURE(AppendReport(texts_, target, kExampleTable), FailureKind::Overflow, "") << target;
   }
   TopThree huge = kExampleTable;
   huge.ranks[2].a2 = 1e12;
@@ -137,21 +132,24 @@ TEST_F(AppendReportTest, FormattingFailureLeavesTheFileUntouched) {
 TEST_F(AppendReportTest, UnwritableReportIsNamedAndNothingIsLost) {
   // A missing folder for drive D:.
   setenv("KESTROVA_DRIVE_D", (work() / "no-such-drive").c_str(), 1);
-  try {
-    AppendReport(texts_, 0.5, kExampleTable);
-    ADD_FAILURE();
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.kind(), FailureKind::ReportNotWritable);
-    EXPECT_NE(U8(failure.message()).find("no-such-drive/Marlune.txt"), std::string::npos);
-  }
+  EXPECT_RUN_FAILURE(AppendReport(texts_, 0.5, kExampleTable), FailureKind::ReportNotWritable,
+                     "no-such-drive/Marlune.txt");
   setenv("KESTROVA_DRIVE_D", drive().c_str(), 1);
-  // A read-only report file. Root writes anyway, so skip the check there.
+  // A read-only report file, tried as an operator: root would write anyway.
   WriteBytes(report(), "earlier\r\n");
+  chmod(work().c_str(), 0755);
+  chmod(drive().c_str(), 0755);
   chmod(report().c_str(), 0444);
-  if (geteuid() != 0) {
-    EXPECT_THROW(AppendReport(texts_, 0.5, kExampleTable), RunFailure);
-    EXPECT_EQ(ReadBytes(report()), "earlier\r\n");
-  }
+  const int status = testing::RunInChild(
+      [&] {
+        return testing::FailsAs([&] { AppendReport(texts_, 0.5, kExampleTable); },
+                                FailureKind::ReportNotWritable, "没有访问权限")
+                   ? 0
+                   : 1;
+      },
+      true);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadBytes(report()), "earlier\r\n");
 }
 
 TEST_F(AppendReportTest, HomeFolderWhenNoDriveIsSet) {
@@ -168,13 +166,7 @@ TEST_F(AppendReportTest, OpenReportViewerStartsTheEditorOnTheReport) {
 
 TEST_F(AppendReportTest, EditorThatCannotBeStartedIsNamed) {
   setenv("PATH", (work() / "empty-bin").c_str(), 1);
-  try {
-    OpenReportViewer();
-    ADD_FAILURE();
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.kind(), FailureKind::EditorNotStarted);
-    EXPECT_NE(U8(failure.message()).find("xdg-open"), std::string::npos);
-  }
+  EXPECT_RUN_FAILURE(OpenReportViewer(), FailureKind::EditorNotStarted, "xdg-open");
 }
 
 #endif  // _WIN32

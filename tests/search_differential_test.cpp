@@ -94,7 +94,6 @@ class Generator {
 
 TEST(SearchDifferential, MatchesThePlainLoopsBitForBit) {
   Generator generate(0x4b657374726f7661);
-  int libraries = 0;
   for (int round = 0; round < 10'500; ++round) {
     // Mostly small libraries; every 500th one is as large as a library gets.
     const std::size_t n = round % 500 == 0 ? static_cast<std::size_t>(generate.Uniform(90, 100))
@@ -107,9 +106,7 @@ TEST(SearchDifferential, MatchesThePlainLoopsBitForBit) {
     const TopThree reference = testing::ReferenceSearch(counts, target);
     ASSERT_TRUE(BitIdentical(product, reference))
         << "round " << round << " n " << n << " kind " << kind << " target " << target;
-    ++libraries;
   }
-  EXPECT_GE(libraries, 10'000);
 }
 
 TEST(SearchDifferential, FullShopLibraryAndItsTies) {

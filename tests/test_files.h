@@ -121,6 +121,11 @@ class RunEnvironment : public ::testing::Test {
   fs::path report() const { return drive() / "Marlune.txt"; }
   fs::path editor_log() const { return temp_ / "editor.log"; }
   fs::path work() const { return temp_.path(); }
+  // The library of the gears 30, 40, 50, 60 in the work folder.
+  fs::path library() const { return work() / "lib.txt"; }
+  void WriteFourGearLibrary() const {
+    WriteBytes(library(), "Gears\r\n4\r\nteeth\r\n30\r\n40\r\n50\r\n60\r\n");
+  }
 
   // The editor's log once the fake editor, started without waiting, has written it.
   std::string WaitForEditorLog(std::size_t lines = 1) const {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "convert/leading_number.h"
-#include "convert/run_failure.h"
+#include "base/run_failure.h"
 #include "convert/slices.h"
 
 namespace kestrova {

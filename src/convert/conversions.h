@@ -6,6 +6,6 @@
 #include "convert/angle_text.h"
 #include "convert/format_fixed.h"
 #include "convert/leading_number.h"
-#include "convert/run_failure.h"
+#include "base/run_failure.h"
 #include "convert/short_number_text.h"
 #include "convert/slices.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "convert/leading_number.h"
-#include "convert/run_failure.h"
+#include "base/run_failure.h"
 #include "convert/short_number_text.h"
 
 namespace kestrova {

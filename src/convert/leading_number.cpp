@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "convert/run_failure.h"
+#include "base/run_failure.h"
 
 namespace kestrova {
 

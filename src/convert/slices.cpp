@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "convert/run_failure.h"
+#include "base/run_failure.h"
 
 namespace kestrova {
 

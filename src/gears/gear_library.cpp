@@ -1,12 +1,13 @@
 #include "gears/gear_library.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "convert/leading_number.h"
-#include "convert/run_failure.h"
+#include "base/run_failure.h"
 #include "convert/short_number_text.h"
-#include "platform/files.h"
 #include "platform/text_encoding.h"
 
 namespace kestrova {
@@ -23,43 +24,68 @@ struct Item {
   bool truncated = false;
 };
 
+// The source's bytes one at a time, through a buffer.
+class ByteStream {
+ public:
+  explicit ByteStream(ByteSource& source) : source_(source) {}
+
+  // The next byte, or EOF at the end.
+  int Next() {
+    if (position_ < filled_) return static_cast<unsigned char>(buffer_[position_++]);
+    filled_ = source_.Read(buffer_);
+    position_ = 0;
+    if (filled_ == 0) return EOF;
+    return static_cast<unsigned char>(buffer_[position_++]);
+  }
+  // The next byte without consuming it, or EOF.
+  int Peek() {
+    const int c = Next();
+    if (c != EOF) --position_;
+    return c;
+  }
+
+ private:
+  ByteSource& source_;
+  char buffer_[1 << 16];
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+};
+
 class LibraryReader {
  public:
-  explicit LibraryReader(std::u16string_view name) : file_(name) {}
+  LibraryReader(ByteSource& source, std::u16string_view name) : bytes_(source), name_(name) {}
 
   // Drops one line, up to and including its line end.
   void SkipLine(std::u16string_view what) {
-    int c = file_.Next();
+    int c = bytes_.Next();
     if (c == EOF) PastEnd(what);
-    for (; c != EOF; c = file_.Next()) {
+    for (; c != EOF; c = bytes_.Next()) {
       if (c == '\n') return;
       if (c == '\r') {
-        if (file_.Peek() == '\n') file_.Next();
+        if (bytes_.Peek() == '\n') bytes_.Next();
         return;
       }
     }
   }
 
   Item ReadItem(std::u16string_view what) {
-    if (file_.Peek() == EOF) PastEnd(what);
-    int c = file_.Next();
-    while (c == ' ' || c == '\t') c = file_.Next();
+    if (bytes_.Peek() == EOF) PastEnd(what);
+    int c = bytes_.Next();
+    while (c == ' ' || c == '\t') c = bytes_.Next();
     Item item;
     if (c == '"') {
       item.quoted = true;
-      for (c = file_.Next(); c != EOF && c != '"'; c = file_.Next()) Keep(item, c);
+      for (c = bytes_.Next(); c != EOF && c != '"'; c = bytes_.Next()) Keep(item, c);
       // What stands between the closing quote and the delimiter is dropped.
-      if (c == '"') c = file_.Next();
-      while (c != EOF && c != ',' && c != '\r' && c != '\n') c = file_.Next();
+      if (c == '"') c = bytes_.Next();
+      while (c != EOF && c != ',' && c != '\r' && c != '\n') c = bytes_.Next();
     } else {
-      for (; c != EOF && c != ',' && c != '\r' && c != '\n'; c = file_.Next()) Keep(item, c);
+      for (; c != EOF && c != ',' && c != '\r' && c != '\n'; c = bytes_.Next()) Keep(item, c);
       item.bytes.erase(item.bytes.find_last_not_of(" \t") + 1);
     }
-    if (c == '\r' && file_.Peek() == '\n') file_.Next();
+    if (c == '\r' && bytes_.Peek() == '\n') bytes_.Next();
     return item;
   }
-
-  const std::u16string& name() const { return file_.name(); }
 
  private:
   static void Keep(Item& item, int c) {
@@ -72,11 +98,27 @@ class LibraryReader {
 
   [[noreturn]] void PastEnd(std::u16string_view what) {
     throw RunFailure(FailureKind::InputPastEndOfFile,
-                     u"挂轮库文件“" + Excerpt(file_.name(), 260) + u"”在读到" + std::u16string(what) +
+                     u"挂轮库文件“" + Excerpt(name_, 260) + u"”在读到" + std::u16string(what) +
                          u"之前就结束了");
   }
 
-  platform::InputFile file_;
+  ByteStream bytes_;
+  std::u16string_view name_;
+};
+
+// Bytes in memory as a source.
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t Read(std::span<char> buffer) override {
+    const std::size_t n = std::min(buffer.size(), bytes_.size());
+    std::memcpy(buffer.data(), bytes_.data(), n);
+    bytes_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view bytes_;
 };
 
 GearEntry ToEntry(const Item& item) {
@@ -96,8 +138,13 @@ GearEntry ToEntry(const Item& item) {
 
 }  // namespace
 
-GearLibrary ReadGearLibrary(std::u16string_view file_name) {
-  LibraryReader reader(file_name);
+GearLibrary ParseGearLibrary(std::string_view bytes, std::u16string_view name) {
+  MemorySource source(bytes);
+  return ParseGearLibrary(source, name);
+}
+
+GearLibrary ParseGearLibrary(ByteSource& source, std::u16string_view name) {
+  LibraryReader reader(source, name);
   GearLibrary library;
   reader.SkipLine(u"第一行（标题）");
 

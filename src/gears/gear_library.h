@@ -2,10 +2,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "convert/run_failure.h"
+#include "base/run_failure.h"
 
 namespace kestrova {
 
@@ -31,8 +33,17 @@ struct GearLibrary {
   std::array<GearEntry, kLibraryCapacity> slots{};
 };
 
-// Reads the library file named `file_name` (the operator's text, exactly as
-// typed; relative to the current directory).
+// Where the library's bytes come from: a file, or memory.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Fills up to buffer.size() bytes and gives how many; 0 only at the end.
+  // A read error throws RunFailure naming the source.
+  virtual std::size_t Read(std::span<char> buffer) = 0;
+};
+
+// Parses a library from `source`; `name` (the file's name as the operator
+// typed it) goes into messages.
 //
 // Layout: one line (a title, dropped); one item, the declared count n; the
 // rest of that line (dropped); then items into slots 0, 1, ... while the slot
@@ -48,12 +59,22 @@ struct GearLibrary {
 // gives the same, the comma after 4 leaving the dropped line empty.
 //
 // Throws RunFailure:
-//   FileNotFound        the file cannot be opened or read;
-//   InputPastEndOfFile  it ends before the title line, the count, the dropped
-//                       line or the n-th entry has been read;
+//   InputPastEndOfFile  the bytes end before the title line, the count, the
+//                       dropped line or the n-th entry has been read;
 //   TypeMismatch        the count is not a number;
 //   SubscriptOutOfRange n is above 100, once 100 entries have been read;
-//   Overflow            a number beyond the 64-bit range.
+//   Overflow            a number beyond the 64-bit range;
+// and what the source throws.
+GearLibrary ParseGearLibrary(ByteSource& source, std::u16string_view name);
+
+// The same on bytes in memory:
+//   ParseGearLibrary("t\r\n4\r\nh\r\n20,30,40,50\r\n", u"lib.txt").slots[3].value -> 50
+GearLibrary ParseGearLibrary(std::string_view bytes, std::u16string_view name);
+
+// Reads the library file named `file_name` (the operator's text, exactly as
+// typed; relative to the current directory) and parses it as above. Throws
+// RunFailure(FileNotFound) naming the file when it cannot be opened or read,
+// or is a folder.
 GearLibrary ReadGearLibrary(std::u16string_view file_name);
 
 }  // namespace kestrova

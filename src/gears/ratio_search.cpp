@@ -4,13 +4,14 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <utility>
 #include <string>
+#include <utility>
 
-#include "convert/leading_number.h"
-#include "convert/run_failure.h"
+#include "base/run_failure.h"
 
 namespace kestrova {
+
+namespace detail {
 
 namespace {
 
@@ -76,9 +77,24 @@ void RankCandidate(TopThree& table, const RankRow& candidate) {
   }
 }
 
+}  // namespace detail
+
 namespace {
 
-// Evaluates and ranks every combination of the block (p, q), in loop order.
+using detail::RankCandidate;
+
+// The slots of c2 and d2 in one combination.
+struct SlotPair {
+  std::uint8_t r;
+  std::uint8_t s;
+
+  // Loop order: r first, then s.
+  friend bool operator<(SlotPair x, SlotPair y) { return x.r != y.r ? x.r < y.r : x.s < y.s; }
+};
+static_assert(kLibraryCapacity <= 256, "a slot number must fit SlotPair's bytes");
+
+// Stage 1, the plain fallback: every combination of the block (p, q) -- a2
+// and b2 from slots p and q -- evaluated and ranked in loop order.
 void RankBlock(const std::vector<double>& gears, std::size_t p, std::size_t q, double target_ratio,
                TopThree& table) {
   const std::size_t n = gears.size();
@@ -88,6 +104,15 @@ void RankBlock(const std::vector<double>& gears, std::size_t p, std::size_t q, d
       if (s == p || s == r) continue;
       RankCandidate(table, {gears[p], gears[q], gears[r], gears[s],
                             CandidateError(gears[p], gears[q], gears[r], gears[s], target_ratio)});
+    }
+  }
+}
+
+void RankAllPlainly(const std::vector<double>& gears, double target_ratio, TopThree& table) {
+  const std::size_t n = gears.size();
+  for (std::size_t p = 0; p + 1 < n; ++p) {
+    for (std::size_t q = 0; q + 1 < n; ++q) {
+      if (p != q) RankBlock(gears, p, q, target_ratio, table);
     }
   }
 }
@@ -103,7 +128,8 @@ double Threshold(const TopThree& table) {
 }
 
 // Within these magnitudes every quotient and product of the search stays a
-// normal double, so rounding errors are relative and the window below holds.
+// normal double, so rounding errors are relative and the window of stage 2
+// holds.
 bool WindowIsSound(const std::vector<double>& gears, double target_ratio) {
   if (!std::isfinite(target_ratio) || std::fabs(target_ratio) > 1e100) return false;
   for (double g : gears) {
@@ -112,23 +138,55 @@ bool WindowIsSound(const std::vector<double>& gears, double target_ratio) {
   return true;
 }
 
+// Stage 2, the window of k = c2 / d2 for one block.
+//
+// For the block (p, q), x = a2 / b2 is fixed and the error is
+// |((x * c2) / d2) - t|, which lies within a relative 4e-16 of |x * k - t|
+// (three roundings, all numbers normal). So an error below the threshold T
+// needs |x * k - t| < T + kErrorMargin * (|t| + T): k within
+// [(t - reach) / x, (t + reach) / x]. The two divisions that compute those
+// ends round once more each, so each end moves out by kEndMargin of itself,
+// plus kTinyMargin, which keeps an end of exactly 0 (t = reach) from staying
+// put where the relative margin is nothing.
+struct KWindow {
+  double low;
+  double high;
+};
+
+// Far above the 4e-16 the arithmetic can stray, far below any error that ranks.
+constexpr double kErrorMargin = 1e-13;
+constexpr double kEndMargin = 1e-13;
+// Far below every k of a sound search (c2 / d2 lies within 1e-120 and 1e120),
+// so it widens only an end at or near 0.
+constexpr double kTinyMargin = 1e-290;
+
+KWindow WindowOfK(double x, double target_ratio, double threshold) {
+  const double reach = threshold + (std::fabs(target_ratio) + threshold) * kErrorMargin;
+  double low = (target_ratio - reach) / x;
+  double high = (target_ratio + reach) / x;
+  if (low > high) std::swap(low, high);
+  low -= std::fabs(low) * kEndMargin + kTinyMargin;
+  high += std::fabs(high) * kEndMargin + kTinyMargin;
+  return {low, high};
+}
+
 // A double's bits as an unsigned number in the order of the values.
 std::uint64_t OrderedBits(double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
 }
 
-// The ratios c2/d2 of all ordered slot pairs (r, s), r != s, grouped by
-// value into about twice as many buckets as there are pairs (a counting
-// sort on the ordered bits), so that the pairs whose ratio lies in a range
-// are found in a few buckets without sorting them.
+// Stage 3, the bucket lookup: the ratios c2/d2 of all ordered slot pairs
+// (r, s), r != s, grouped by value into about twice as many buckets as there
+// are pairs (a counting sort on the ordered bits), so that the pairs whose
+// ratio lies in a window are found in a few buckets without sorting them.
 class PairRatios {
  public:
   explicit PairRatios(const std::vector<double>& gears) {
     const std::size_t n = gears.size();
     const std::size_t count = n * (n - 1);
     std::vector<double> ratio;
-    std::vector<std::uint16_t> slots;
+    std::vector<SlotPair> slots;
     std::vector<std::uint64_t> key;
     ratio.reserve(count);
     slots.reserve(count);
@@ -137,7 +195,7 @@ class PairRatios {
       for (std::size_t s = 0; s < n; ++s) {
         if (r == s) continue;
         ratio.push_back(gears[r] / gears[s]);
-        slots.push_back(static_cast<std::uint16_t>(r * 128 + s));
+        slots.push_back({static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(s)});
         key.push_back(OrderedBits(ratio.back()));
       }
     }
@@ -161,17 +219,17 @@ class PairRatios {
     }
   }
 
-  // The positions [first, last) of the buckets that hold every ratio in
-  // [low, high]; they may hold ratios outside it too.
-  std::pair<std::size_t, std::size_t> Range(double low, double high) const {
-    if (!(low <= max_ && high >= min_)) return {0, 0};
-    const std::size_t first = Bucket(OrderedBits(std::max(low, min_)));
-    const std::size_t last = Bucket(OrderedBits(std::min(high, max_)));
+  // The positions [first, last) of the buckets that hold every ratio in the
+  // window; they may hold ratios outside it too.
+  std::pair<std::size_t, std::size_t> Range(KWindow window) const {
+    if (!(window.low <= max_ && window.high >= min_)) return {0, 0};
+    const std::size_t first = Bucket(OrderedBits(std::max(window.low, min_)));
+    const std::size_t last = Bucket(OrderedBits(std::min(window.high, max_)));
     return {start_[first], start_[last + 1]};
   }
 
   double ratio(std::size_t i) const { return ratio_[i]; }
-  std::uint16_t slots(std::size_t i) const { return slots_[i]; }
+  SlotPair slots(std::size_t i) const { return slots_[i]; }
 
  private:
   std::size_t Bucket(std::uint64_t key) const {
@@ -179,13 +237,41 @@ class PairRatios {
   }
 
   std::vector<double> ratio_;
-  std::vector<std::uint16_t> slots_;  // r * 128 + s
+  std::vector<SlotPair> slots_;
   std::vector<std::uint32_t> start_;
   double min_ = 0;
   double max_ = 0;
   std::uint64_t min_key_ = 0;
   int shift_ = 0;
 };
+
+struct Hit {
+  SlotPair slots;
+  double error;
+};
+
+// Stage 4, the ranking of the hits: the pairs of the window that make a
+// combination of the block (r > p, s > q, four different slots) with an error
+// below the threshold, evaluated exactly and ranked in loop order.
+void RankHits(const std::vector<double>& gears, std::size_t p, std::size_t q, double target_ratio,
+              const PairRatios& pairs, std::pair<std::size_t, std::size_t> range, KWindow window,
+              double threshold, std::vector<Hit>& hits, TopThree& table) {
+  hits.clear();
+  for (std::size_t i = range.first; i < range.second; ++i) {
+    const double k = pairs.ratio(i);
+    if (!(k >= window.low && k <= window.high)) continue;
+    const SlotPair rs = pairs.slots(i);
+    if (rs.r <= p || rs.s <= q || rs.r == q || rs.s == p) continue;
+    const double error = CandidateError(gears[p], gears[q], gears[rs.r], gears[rs.s], target_ratio);
+    if (error < threshold) hits.push_back({rs, error});
+  }
+  if (hits.size() > 1) {
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.slots < b.slots; });
+  }
+  for (const Hit& hit : hits) {
+    RankCandidate(table, {gears[p], gears[q], gears[hit.slots.r], gears[hit.slots.s], hit.error});
+  }
+}
 
 }  // namespace
 
@@ -196,70 +282,32 @@ class PairRatios {
 // would have left the table as it was, and the candidates that are evaluated
 // are ranked one by one in loop order with the exact arithmetic. Skipping
 // therefore changes nothing.
-//
-// The filter. For the block (p, q), x = a2 / b2 is fixed and the error is
-// |((x * c2) / d2) - t|, which lies within a relative 4e-16 of |x * k - t|
-// for k = c2 / d2 (three roundings, all numbers normal). So an error below T
-// needs |x * k - t| < T + (|t| + T) * 1e-13: a window of k, widened again
-// for the divisions that compute its ends, whose pairs the bucketed ratios
-// give at once. Only the pairs in the window are evaluated exactly, and the
-// few whose error is below T are ranked in (r, s) order.
 TopThree SearchTopThree(const GearLibrary& library, double target_ratio) {
-  const std::vector<double> gears = SearchableGears(library);
-  TopThree table = StartTable(gears, target_ratio);
-  const std::size_t n = gears.size();
+  const std::vector<double> gears = detail::SearchableGears(library);
+  TopThree table = detail::StartTable(gears, target_ratio);
   if (!WindowIsSound(gears, target_ratio)) {
-    for (std::size_t p = 0; p + 1 < n; ++p) {
-      for (std::size_t q = 0; q + 1 < n; ++q) {
-        if (p != q) RankBlock(gears, p, q, target_ratio, table);
-      }
-    }
+    RankAllPlainly(gears, target_ratio, table);
     return table;
   }
 
+  const std::size_t n = gears.size();
   const PairRatios pairs(gears);
-
-  // Past this many pairs in a window, the plain block is cheaper.
+  // A block has about n * n candidates, which the plain loops evaluate at
+  // once; a window's pairs cost a filter and a sort on top. Past an eighth of
+  // the block the window saves little, so the plain block is taken instead.
   const std::size_t plain_above = n * n / 8;
-  struct Hit {
-    std::uint16_t slots;
-    double error;
-  };
   std::vector<Hit> hits;
   for (std::size_t p = 0; p + 1 < n; ++p) {
     for (std::size_t q = 0; q + 1 < n; ++q) {
       if (p == q) continue;
       const double threshold = Threshold(table);
       if (!(threshold > 0)) return table;  // no error can be below it any more
-      const double x = gears[p] / gears[q];
-      const double reach = threshold + (std::fabs(target_ratio) + threshold) * 1e-13;
-      double low = (target_ratio - reach) / x;
-      double high = (target_ratio + reach) / x;
-      if (low > high) std::swap(low, high);
-      low -= std::fabs(low) * 1e-13 + 1e-290;
-      high += std::fabs(high) * 1e-13 + 1e-290;
-      const auto [first, last] = pairs.Range(low, high);
-      if (last - first > plain_above) {
+      const KWindow window = WindowOfK(gears[p] / gears[q], target_ratio, threshold);
+      const auto range = pairs.Range(window);
+      if (range.second - range.first > plain_above) {
         RankBlock(gears, p, q, target_ratio, table);
-        continue;
-      }
-      hits.clear();
-      for (std::size_t i = first; i < last; ++i) {
-        const double k = pairs.ratio(i);
-        if (!(k >= low && k <= high)) continue;
-        const std::uint16_t rs = pairs.slots(i);
-        const std::size_t r = rs / 128u;
-        const std::size_t s = rs % 128u;
-        if (r <= p || s <= q || r == q || s == p) continue;
-        const double error = CandidateError(gears[p], gears[q], gears[r], gears[s], target_ratio);
-        if (error < threshold) hits.push_back({rs, error});
-      }
-      if (hits.size() > 1) {
-        std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.slots < b.slots; });
-      }
-      for (const Hit& hit : hits) {
-        RankCandidate(table, {gears[p], gears[q], gears[hit.slots / 128u], gears[hit.slots % 128u],
-                              hit.error});
+      } else {
+        RankHits(gears, p, q, target_ratio, pairs, range, window, threshold, hits, table);
       }
     }
   }

@@ -39,6 +39,15 @@ inline double CandidateError(double a2, double b2, double c2, double d2, double 
   return std::fabs(CandidateRatio(a2, b2, c2, d2) - target_ratio);
 }
 
+// Every assignment of four different library slots p, q, r, s to a2, b2,
+// c2, d2 with p < r and q < s, in the loop order p, q, r, s, ranked into the
+// start table. The result is exactly that of the four plain nested loops,
+// ties and placeholder rows included. Throws as SearchableGears does.
+TopThree SearchTopThree(const GearLibrary& library, double target_ratio);
+
+// The search's steps, public for the tests that check each of them.
+namespace detail {
+
 // The tooth counts the search runs over: slots 0 to n - 1 of the library,
 // for the declared count n (a fraction acts as its whole part).
 //
@@ -52,7 +61,9 @@ std::vector<double> SearchableGears(const GearLibrary& library);
 
 // The table before the search: rank 1 holds the first combination the search
 // forms (slots 0, 1, 2, 3 as a2, b2, c2, d2) with its error; ranks 2 and 3
-// hold the placeholder 9/9/9/9 with error 9.
+// hold the placeholder 9/9/9/9 with error 9. Deliberately rank 1 holds those
+// real gears, not 9/9/9/9 beside their error, so that no row shows a train
+// whose error it does not have.
 TopThree StartTable(const std::vector<double>& gears, double target_ratio);
 
 // Places one candidate in the table by the ranking rules:
@@ -65,10 +76,6 @@ TopThree StartTable(const std::vector<double>& gears, double target_ratio);
 // d2 takes no part in the comparisons.
 void RankCandidate(TopThree& table, const RankRow& candidate);
 
-// Every assignment of four different library slots p, q, r, s to a2, b2,
-// c2, d2 with p < r and q < s, in the loop order p, q, r, s, ranked into the
-// start table. The result is exactly that of the four plain nested loops,
-// ties and placeholder rows included. Throws as SearchableGears does.
-TopThree SearchTopThree(const GearLibrary& library, double target_ratio);
+}  // namespace detail
 
 }  // namespace kestrova

@@ -15,10 +15,4 @@ std::filesystem::path ReportPath();
 // "xdg-open" elsewhere.
 std::u16string TextEditorProgram();
 
-// Starts `program`, found through the system's search for programs, with
-// `file` as its one argument, directly (no shell) and without waiting for it.
-// No zombie is left behind. Throws RunFailure(EditorNotStarted) when it
-// cannot be started.
-void StartProgram(const std::u16string& program, const std::filesystem::path& file);
-
 }  // namespace kestrova::platform

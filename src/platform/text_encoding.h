@@ -1,6 +1,6 @@
-// Conversions between the UTF-16 text the program works in and the byte
-// encodings at its edges: UTF-8 (terminal, messages, Qt-free logs) and the
-// system's ANSI code page (library file, report file).
+// Conversions between the UTF-16 text the program works in and the system's
+// ANSI code page of its files (library file, report file). UTF-8 needs no
+// system and lives in base/utf.h.
 #pragma once
 
 #include <string>
@@ -30,9 +30,6 @@ std::u16string DecodeText(std::string_view bytes, const std::string& charset);
 // user's LC_CTYPE locale, or "UTF-8" where that charset cannot hold the
 // report's Chinese (the C locale, for one).
 std::string AnsiCharset();
-
-std::string ToUtf8(std::u16string_view text);
-std::u16string FromUtf8(std::string_view text);
 
 // Text in the ANSI code page, both ways.
 std::string ToAnsi(std::u16string_view text);

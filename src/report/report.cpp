@@ -1,10 +1,11 @@
 #include "report/report.h"
 
+#include "base/run_failure.h"
 #include "convert/format_fixed.h"
-#include "convert/run_failure.h"
-#include "platform/files.h"
+#include "platform/process.h"
 #include "platform/report_path.h"
 #include "platform/text_encoding.h"
+#include "report/append_whole.h"
 
 namespace kestrova {
 
@@ -68,7 +69,7 @@ std::vector<std::u16string> AppendReport(const ReportTexts& texts, double target
   std::vector<std::u16string> lines = BuildReport(texts, target_ratio, table);
   std::u16string whole;
   for (const std::u16string& line : lines) whole += line + u"\r\n";
-  platform::AppendWhole(platform::ReportPath(), platform::ToAnsi(whole));
+  AppendWhole(platform::ReportPath(), platform::ToAnsi(whole));
   return lines;
 }
 

@@ -1,13 +1,15 @@
 #include <QApplication>
 
-#include "platform/files.h"
-#include "ui/main_window.h"
+#include "base/version.h"
+#include "platform/signals.h"
+#include "qt/main_window.h"
 
 int main(int argc, char** argv) {
   kestrova::platform::IgnoreFileSizeSignal();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kestrova"));
-  QApplication::setApplicationVersion(QStringLiteral(KESTROVA_VERSION));
+  QApplication::setApplicationVersion(QString::fromLatin1(kestrova::kVersion.data(),
+                                                          static_cast<qsizetype>(kestrova::kVersion.size())));
   QApplication::setDesktopFileName(QStringLiteral("kestrova"));
   kestrova::SubstituteSongFont();
   kestrova::Form6 window;

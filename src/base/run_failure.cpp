@@ -1,6 +1,6 @@
-#include "convert/run_failure.h"
+#include "base/run_failure.h"
 
-#include "platform/text_encoding.h"
+#include "base/utf.h"
 
 namespace kestrova {
 
@@ -33,7 +33,7 @@ std::u16string ComposeMessage(FailureKind kind, std::u16string_view detail) {
 }  // namespace
 
 RunFailure::RunFailure(FailureKind kind, std::u16string_view detail)
-    : std::runtime_error(platform::ToUtf8(ComposeMessage(kind, detail))),
+    : std::runtime_error(ToUtf8(ComposeMessage(kind, detail))),
       kind_(kind),
       message_(ComposeMessage(kind, detail)) {}
 

@@ -1,0 +1,33 @@
+# Where the libraries come from: Debian's packages. Cross-builds for Windows
+# take the header-only and source-only ones from the same packages.
+find_package(Threads REQUIRED)
+
+if(CMAKE_CROSSCOMPILING)
+  # CLI11 is header-only: take its headers alone, not the host's /usr/include.
+  set(_cli11 ${CMAKE_BINARY_DIR}/cli11)
+  file(MAKE_DIRECTORY ${_cli11})
+  file(CREATE_LINK /usr/include/CLI ${_cli11}/CLI SYMBOLIC)
+  add_library(CLI11::CLI11 INTERFACE IMPORTED GLOBAL)
+  target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${_cli11})
+else()
+  find_package(CLI11 CONFIG REQUIRED)
+endif()
+
+if(KESTROVA_BUILD_TESTS)
+  if(CMAKE_CROSSCOMPILING)
+    # GoogleTest built from the sources Debian ships (googletest), for the target system.
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  else()
+    find_package(GTest REQUIRED)
+  endif()
+endif()
+
+if(KESTROVA_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+if(KESTROVA_BUILD_GUI)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+endif()

@@ -1,0 +1,19 @@
+// The program's arguments and its terminal.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kestrova::platform {
+
+// The arguments after the program's name, in UTF-8. On Windows they come
+// from the wide command line, so no character of a file name or a text is
+// lost to the ANSI code page; elsewhere `argv` is read in the locale's
+// charset.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// Makes the terminal show UTF-8 output as text (the Windows console takes
+// its code page from the program; elsewhere nothing needs doing).
+void UseUtf8Terminal();
+
+}  // namespace kestrova::platform

@@ -1,0 +1,69 @@
+// One open file, closed when the object goes: the library read in sequence,
+// the report appended to. Each system has its half (file_posix.cpp,
+// file_win32.cpp); what the program builds on files lives above this layer.
+//
+// Every call gives the system's error as a std::error_code, empty on success,
+// so that a caller can undo a step and still report the first cause.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace kestrova::platform {
+
+class File {
+ public:
+  enum class Mode {
+    Read,    // an existing file, read from the start; a folder is refused
+    Append,  // created when missing; every write lands at the end
+  };
+
+  File() = default;
+  ~File();
+  File(File&& other) noexcept : handle_(std::exchange(other.handle_, kClosed)) {}
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens `path`; on failure `error` is set and the file stays closed.
+  static File Open(const std::filesystem::path& path, Mode mode, std::error_code& error);
+
+  bool is_open() const { return handle_ != kClosed; }
+
+  std::error_code Size(std::uint64_t& size) const;
+  // Reads up to buffer.size() bytes; `got` is 0 at the end of the file.
+  std::error_code Read(std::span<char> buffer, std::size_t& got);
+  // Writes all of `bytes` (in as many calls as the system needs); `written`
+  // tells how many reached the file, also on failure.
+  std::error_code Write(std::string_view bytes, std::size_t& written);
+  // Waits until what was written is on the disk. File systems that cannot
+  // sync (pipes, some network shares) count as synced.
+  std::error_code Sync();
+  std::error_code Truncate(std::uint64_t size);
+  // Closes now and gives close's error, which may be the first sign of a
+  // failed write. Closing a closed file does nothing.
+  std::error_code Close();
+
+ private:
+  static constexpr std::intptr_t kClosed = -1;  // no fd and INVALID_HANDLE_VALUE alike
+  explicit File(std::intptr_t handle) : handle_(handle) {}
+
+  std::intptr_t handle_ = kClosed;  // a file descriptor, or a Windows HANDLE
+};
+
+// The path of a file named by the operator's text, relative names against the
+// current folder. Nothing when the text cannot name a file exactly: empty, a
+// NUL (which would cut the name short), or a character the system's file
+// names cannot hold (which would be replaced, naming another file).
+std::optional<std::filesystem::path> PathFromText(std::u16string_view text);
+
+// The path for messages and the terminal.
+std::u16string DisplayPath(const std::filesystem::path& path);
+
+}  // namespace kestrova::platform

@@ -1,0 +1,107 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file.h"
+#include "platform/system_error.h"
+#include "platform/text_encoding.h"
+
+namespace kestrova::platform {
+
+namespace {
+
+int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+
+}  // namespace
+
+File::~File() { Close(); }
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, kClosed);
+  }
+  return *this;
+}
+
+File File::Open(const std::filesystem::path& path, Mode mode, std::error_code& error) {
+  error.clear();
+  const int flags = mode == Mode::Read ? O_RDONLY : O_WRONLY | O_APPEND | O_CREAT;
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = LastError();
+    return {};
+  }
+  File file(fd);
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    error = LastError();
+    return {};
+  }
+  if (S_ISDIR(info.st_mode)) {
+    error = std::make_error_code(std::errc::is_a_directory);
+    return {};
+  }
+  return file;
+}
+
+std::error_code File::Size(std::uint64_t& size) const {
+  struct stat info {};
+  if (fstat(Fd(handle_), &info) != 0) return LastError();
+  size = static_cast<std::uint64_t>(info.st_size);
+  return {};
+}
+
+std::error_code File::Read(std::span<char> buffer, std::size_t& got) {
+  got = 0;
+  for (;;) {
+    const ssize_t n = ::read(Fd(handle_), buffer.data(), buffer.size());
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return {};
+    }
+    if (errno != EINTR) return LastError();
+  }
+}
+
+std::error_code File::Write(std::string_view bytes, std::size_t& written) {
+  written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(Fd(handle_), bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+std::error_code File::Sync() {
+  if (::fsync(Fd(handle_)) != 0 && errno != EINVAL && errno != EROFS) return LastError();
+  return {};
+}
+
+std::error_code File::Truncate(std::uint64_t size) {
+  if (::ftruncate(Fd(handle_), static_cast<off_t>(size)) != 0) return LastError();
+  return {};
+}
+
+std::error_code File::Close() {
+  if (!is_open()) return {};
+  const int rc = ::close(Fd(std::exchange(handle_, kClosed)));
+  return rc == 0 ? std::error_code() : LastError();
+}
+
+std::optional<std::filesystem::path> PathFromText(std::u16string_view text) {
+  if (text.empty() || text.find(u'\0') != std::u16string_view::npos) return std::nullopt;
+  std::string native;
+  if (!EncodeExactly(text, AnsiCharset(), native)) return std::nullopt;
+  return std::filesystem::path(native);
+}
+
+std::u16string DisplayPath(const std::filesystem::path& path) { return FromAnsi(path.native()); }
+
+}  // namespace kestrova::platform

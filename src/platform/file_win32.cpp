@@ -1,0 +1,100 @@
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/file.h"
+#include "platform/system_error.h"
+
+namespace kestrova::platform {
+
+namespace {
+
+HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+}  // namespace
+
+File::~File() { Close(); }
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, kClosed);
+  }
+  return *this;
+}
+
+File File::Open(const std::filesystem::path& path, Mode mode, std::error_code& error) {
+  error.clear();
+  const bool read = mode == Mode::Read;
+  HANDLE handle = CreateFileW(path.c_str(), read ? GENERIC_READ : GENERIC_WRITE,
+                              read ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ, nullptr,
+                              read ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = LastError();
+    // Windows refuses to open a folder as a file with "access denied".
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      error = std::make_error_code(std::errc::is_a_directory);
+    }
+    return {};
+  }
+  return File(reinterpret_cast<std::intptr_t>(handle));
+}
+
+std::error_code File::Size(std::uint64_t& size) const {
+  LARGE_INTEGER value{};
+  if (!GetFileSizeEx(Handle(handle_), &value)) return LastError();
+  size = static_cast<std::uint64_t>(value.QuadPart);
+  return {};
+}
+
+std::error_code File::Read(std::span<char> buffer, std::size_t& got) {
+  DWORD n = 0;
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), 1u << 30));
+  got = 0;
+  if (!ReadFile(Handle(handle_), buffer.data(), chunk, &n, nullptr)) return LastError();
+  got = n;
+  return {};
+}
+
+std::error_code File::Write(std::string_view bytes, std::size_t& written) {
+  written = 0;
+  // An append handle of its own does not exist with truncation allowed, so
+  // each write goes to the end explicitly.
+  if (!SetFilePointerEx(Handle(handle_), LARGE_INTEGER{}, nullptr, FILE_END)) return LastError();
+  while (written < bytes.size()) {
+    DWORD n = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 30));
+    if (!WriteFile(Handle(handle_), bytes.data() + written, chunk, &n, nullptr)) return LastError();
+    written += n;
+  }
+  return {};
+}
+
+std::error_code File::Sync() {
+  if (!FlushFileBuffers(Handle(handle_))) return LastError();
+  return {};
+}
+
+std::error_code File::Truncate(std::uint64_t size) {
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(size);
+  if (!SetFilePointerEx(Handle(handle_), at, nullptr, FILE_BEGIN) || !SetEndOfFile(Handle(handle_))) {
+    return LastError();
+  }
+  return {};
+}
+
+std::error_code File::Close() {
+  if (!is_open()) return {};
+  return CloseHandle(Handle(std::exchange(handle_, kClosed))) ? std::error_code() : LastError();
+}
+
+std::optional<std::filesystem::path> PathFromText(std::u16string_view text) {
+  if (text.empty() || text.find(u'\0') != std::u16string_view::npos) return std::nullopt;
+  return std::filesystem::path(std::wstring(text.begin(), text.end()));
+}
+
+std::u16string DisplayPath(const std::filesystem::path& path) { return path.u16string(); }
+
+}  // namespace kestrova::platform

@@ -1,0 +1,31 @@
+#include <windows.h>
+
+#include "platform/process.h"
+#include "platform/system_error.h"
+
+namespace kestrova::platform {
+
+void StartProgram(const std::u16string& program, const std::filesystem::path& file) {
+  // The command line "notepad d:\Marlune.txt": the file quoted only where it
+  // holds a blank.
+  const std::u16string argument = file.u16string();
+  const bool quote = argument.find_first_of(u" \t") != std::u16string::npos;
+  std::u16string command = program + u" ";
+  if (quote) command += u'"';
+  command += argument;
+  if (quote) command += u'"';
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOWNORMAL;
+  PROCESS_INFORMATION process{};
+  std::wstring line(command.begin(), command.end());
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    throw SystemFailure(FailureKind::EditorNotStarted, program, LastError());
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
+}  // namespace kestrova::platform

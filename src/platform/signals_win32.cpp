@@ -1,0 +1,7 @@
+#include "platform/signals.h"
+
+namespace kestrova::platform {
+
+void IgnoreFileSizeSignal() {}
+
+}  // namespace kestrova::platform

@@ -1,0 +1,37 @@
+// System errors as std::error_code, and their Chinese wording in messages.
+//
+// errno values travel in std::generic_category(), Windows' GetLastError()
+// values in std::system_category(); nothing else is passed around as a bare
+// number.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "base/run_failure.h"
+
+namespace kestrova::platform {
+
+// The error of the system call that just failed: errno, or GetLastError() on
+// Windows.
+std::error_code LastError();
+
+// The Chinese reason for `error`:
+//   SystemErrorText(std::make_error_code(std::errc::no_such_file_or_directory)) -> u"不存在"
+// A code without a wording gives u"系统错误 <value>".
+std::u16string SystemErrorText(std::error_code error);
+
+// The failure of `kind` about `subject` (a file, a program), with the reason:
+//   SystemFailure(FailureKind::FileNotFound, u"a.txt", ENOENT).message()
+//     -> u"文件未找到：a.txt（不存在）"
+RunFailure SystemFailure(FailureKind kind, std::u16string_view subject, std::error_code error);
+
+namespace detail {
+// The wording of codes that only one system has (each system's half of this
+// file defines it); nothing for the rest.
+std::optional<std::u16string> NativeErrorText(std::error_code error);
+}  // namespace detail
+
+}  // namespace kestrova::platform

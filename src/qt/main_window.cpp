@@ -1,0 +1,152 @@
+#include "qt/main_window.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include "app/calculation_run.h"
+#include "app/window_description.h"
+#include "base/run_failure.h"
+
+namespace kestrova {
+
+namespace {
+
+const QString kSong = QStringLiteral("宋体");
+
+QFont SongFont(double points) {
+  QFont font(kSong);
+  font.setPointSizeF(points);
+  font.setWeight(QFont::Normal);
+  font.setStyleHint(QFont::Serif);
+  return font;
+}
+
+}  // namespace
+
+int VisibleCaptionWidth(const QLabel* label) {
+  int right = label->geometry().right() + 1;
+  for (const QLineEdit* field : label->parentWidget()->findChildren<QLineEdit*>()) {
+    if (field->geometry().intersects(label->geometry())) right = std::min(right, field->x());
+  }
+  return right - label->x();
+}
+
+double CaptionInkWidth(const QLabel* label) {
+  return QFontMetricsF(label->font()).boundingRect(label->text()).right();
+}
+
+namespace {
+
+// The captions were laid out for a Song face whose Latin letters are half as
+// wide as a Chinese character. A stand-in face with wider Latin letters is
+// narrowed just enough that no caption runs under its field.
+void FitCaption(QLabel* label) {
+  const int available = VisibleCaptionWidth(label);
+  for (int stretch = 99; stretch >= 80 && CaptionInkWidth(label) > available; --stretch) {
+    QFont font = label->font();
+    font.setStretch(stretch);
+    label->setFont(font);
+  }
+}
+
+// Shows the wait cursor for as long as it lives, whatever way the scope ends.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QString InternalErrorText(const char* what) {
+  return QStringLiteral("内部错误：") + QString::fromUtf8(what);
+}
+
+}  // namespace
+
+void SubstituteSongFont() {
+  if (!QFontDatabase::families().contains(kSong)) {
+    QFont::insertSubstitutions(kSong, {QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+                                       QStringLiteral("Noto Serif CJK SC"),
+                                       QStringLiteral("AR PL UMing CN")});
+  }
+}
+
+Form6::Form6(QWidget* parent) : QWidget(parent) {
+  const WindowDescription& form = Form6Description();
+  setObjectName(QString::fromLatin1(form.name));
+  setWindowTitle(QString::fromStdU16String(std::u16string(form.caption)));
+  setFont(SongFont(form.font_points));
+
+  const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
+  QWidget* previous = nullptr;
+  // The description lists the controls in tab order; labels take no focus.
+  for (const ControlDescription& control : form.controls) {
+    const QString text = QString::fromStdU16String(std::u16string(control.text));
+    QWidget* widget = nullptr;
+    switch (control.kind) {
+      case ControlKind::Label: {
+        auto* label = new QLabel(text, this);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        widget = label;
+        break;
+      }
+      case ControlKind::TextField: widget = new QLineEdit(text, this); break;
+      case ControlKind::Button: widget = new QPushButton(text, this); break;
+    }
+    widget->setObjectName(QString::fromLatin1(control.name));
+    widget->setGeometry(TwipsToPixels(control.left, dpi), TwipsToPixels(control.top, dpi),
+                        TwipsToPixels(control.width, dpi), TwipsToPixels(control.height, dpi));
+    if (control.font_points != form.font_points) widget->setFont(SongFont(control.font_points));
+    if (widget->focusPolicy() != Qt::NoFocus) {
+      if (previous != nullptr) setTabOrder(previous, widget);
+      previous = widget;
+    }
+  }
+  Command4 = findChild<QPushButton*>(QStringLiteral("Command4"));
+  for (const char* name : {"Text1", "Text2", "Text3", "Text4", "Text5"}) {
+    fields_.push_back(findChild<QLineEdit*>(QString::fromLatin1(name)));
+  }
+  for (QLabel* caption : findChildren<QLabel*>()) FitCaption(caption);
+  Command4->setFocus();
+
+  setFixedSize(TwipsToPixels(form.client_width, dpi), TwipsToPixels(form.client_height, dpi));
+  connect(Command4, &QPushButton::clicked, this, &Form6::Command4_Click);
+  Form_Load();
+}
+
+void Form6::Form_Load() { pi_ = kProgramPi; }
+
+void Form6::Command4_Click() {
+  const FieldTexts texts{fields_[0]->text().toStdU16String(), fields_[1]->text().toStdU16String(),
+                         fields_[2]->text().toStdU16String(), fields_[3]->text().toStdU16String(),
+                         fields_[4]->text().toStdU16String()};
+  QString failure;
+  {
+    // The run blocks this thread; the hint label asks the operator to wait.
+    const WaitCursor wait;
+    try {
+      CalculationRun(texts, {.pi = pi_, .open_viewer = true});
+    } catch (const RunFailure& run_failure) {
+      failure = QString::fromStdU16String(run_failure.message());
+    } catch (const std::exception& error) {
+      failure = InternalErrorText(error.what());
+    } catch (...) {
+      failure = InternalErrorText("?");
+    }
+  }
+  // Deliberately the window stays after a failure, with the operator's
+  // texts, ready for another press; the program does not end.
+  if (!failure.isEmpty()) QMessageBox::critical(this, windowTitle(), failure);
+}
+
+}  // namespace kestrova
