@@ -1,9 +1,7 @@
-# The two set-up commands of the README: `make test` and `make run`.
-BUILD_DIR ?= build
-BENCH_DIR ?= build-release
-SANITIZE_DIR ?= build-sanitize
+# The two set-up commands of the README: `make test` and `make run`. Every
+# build configuration is a CMake preset (CMakePresets.json); these targets
+# only call them.
 JOBS ?= $(shell nproc)
-WERROR := $(if $(CI),ON,OFF)
 
 .PHONY: all deps configure build test test-sanitize test-windows run bench fuzz clean
 
@@ -13,37 +11,37 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DKESTROVA_WARNINGS_AS_ERRORS=$(WERROR) >/dev/null
+	@cmake --preset default >/dev/null
 
 build: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	@cmake --build --preset default -j $(JOBS)
 
 test: build
-	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	@ctest --preset default -j $(JOBS)
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_SANITIZE=ON \
-	  -DKESTROVA_BUILD_BENCH=OFF -DKESTROVA_WARNINGS_AS_ERRORS=$(WERROR) >/dev/null
-	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	@ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize -j $(JOBS)
+	@ctest --preset sanitize -j $(JOBS)
 
 # The core, kestrova-cli and the core's tests cross-built for Windows, run under Wine.
 test-windows:
 	@bash scripts/install-deps.sh --windows
 	@bash scripts/test-windows.sh
 
-run: build
-	@bash scripts/run.sh $(BUILD_DIR)
+# Builds only what it starts: the window and kestrova-cli.
+run: configure
+	@cmake --build --preset run -j $(JOBS)
+	@bash scripts/run.sh build
 
 bench: deps
-	@cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BENCH_DIR) -j $(JOBS) --target kestrova_bench
-	@$(BENCH_DIR)/bench/kestrova_bench
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@build-release/bench/kestrova_bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(SANITIZE_DIR) build-fuzz build-windows
+	rm -rf build build-release build-sanitize build-fuzz build-windows
 
 # libFuzzer targets, each run for FUZZ_SECONDS (default 60).
 fuzz: deps

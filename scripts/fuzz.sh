@@ -5,13 +5,11 @@
 # are written to build-fuzz/findings/<target>/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+build=$root/build-fuzz
 seconds=${FUZZ_SECONDS:-60}
 targets=${FUZZ_TARGETS:-"leading_number angle_text format_fixed gear_library calculation_run"}
 
-CXX=clang++ CC=clang cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKESTROVA_FUZZ=ON -DKESTROVA_BUILD_GUI=OFF -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build"
+(cd "$root" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz)
 
 status=0
 for target in $targets; do

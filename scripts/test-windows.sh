@@ -6,11 +6,9 @@
 # failure that leaves it untouched, and notepad started with --open.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${WINDOWS_BUILD_DIR:-$root/build-windows}
+build=$root/build-windows
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BUILD_GUI=OFF -DKESTROVA_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build"
+(cd "$root" && cmake --preset windows >/dev/null && cmake --build --preset windows)
 
 scratch=$(mktemp -d)
 export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
