@@ -248,5 +248,37 @@ TEST(FormatFixed, OverflowsOutsideThe32BitRange) {
   }
 }
 
+TEST(Utf, BothWaysWithReplacements) {
+  struct Case {
+    std::u16string utf16;
+    std::string utf8;
+  };
+  // Each pair converts both ways.
+  const std::vector<Case> exact = {
+      {u"", ""},
+      {u"常数=9", "\xE5\xB8\xB8\xE6\x95\xB0=9"},
+      {u"β°\u007F\u0080\u07FF\u0800\uFFFF", "\xCE\xB2\xC2\xB0\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+      {u"😀", "\xF0\x9F\x98\x80"},
+      {u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
+  };
+  for (const Case& c : exact) {
+    EXPECT_EQ(ToUtf8(c.utf16), c.utf8);
+    EXPECT_EQ(FromUtf8(c.utf8), c.utf16) << c.utf8;
+  }
+  // Lone surrogates become U+FFFD.
+  EXPECT_EQ(ToUtf8(u"a\xD800" u"b\xDC00"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(ToUtf8(std::u16string(1, u'\xDBFF')), "\xEF\xBF\xBD");
+  // Each byte that starts no well-formed sequence becomes one U+FFFD.
+  const std::vector<std::pair<std::string, std::u16string>> broken = {
+      {"a\xFF", u"a\uFFFD"},
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},              // overlong "/"
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},    // an encoded surrogate
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
+      {"\xE5\xB8", u"\uFFFD\uFFFD"},              // cut short at the end
+      {"\xE5x", u"\uFFFDx"},
+  };
+  for (const auto& [bytes, text] : broken) EXPECT_EQ(FromUtf8(bytes), text) << bytes;
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -28,7 +28,7 @@ std::u16string FormatFixed(double value, std::int16_t decimals) {
   const auto fraction_length = static_cast<std::int16_t>(ShortNumberText(fraction).size());
   if (fraction == 0 && count > 0) body += u'.';
   const int zero_count = count - fraction_length + 2;
-  // Padding zeros are decimals. Where the 32-bit body lost every decimal
+  // Deliberately, padding zeros are decimals. Where the 32-bit body lost every decimal
   // (12.000001 shows as "12"), a point goes first, or the zeros would become
   // integer digits and 12.000001 would read "120"; and a body with an
   // exponent (below 1e-7, beyond 7 decimals) takes none, or they would

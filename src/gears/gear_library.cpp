@@ -55,7 +55,8 @@ class LibraryReader {
  public:
   LibraryReader(ByteSource& source, std::u16string_view name) : bytes_(source), name_(name) {}
 
-  // Drops one line, up to and including its line end.
+  // Drops one line, up to and including its line end. Deliberately LF alone
+  // and CR alone end a line too, so a library saved on any system reads alike.
   void SkipLine(std::u16string_view what) {
     int c = bytes_.Next();
     if (c == EOF) PastEnd(what);

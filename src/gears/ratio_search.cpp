@@ -21,6 +21,8 @@ bool DiffersInABC(const RankRow& x, const RankRow& y) {
 
 }  // namespace
 
+// Deliberately checked before any combination is formed, so the failure
+// names the entry instead of surfacing deep in the loops.
 std::vector<double> SearchableGears(const GearLibrary& library) {
   const double n = library.declared_count;
   std::size_t count = 0;

@@ -57,7 +57,8 @@ class File {
   std::intptr_t handle_ = kClosed;  // a file descriptor, or a Windows HANDLE
 };
 
-// The path of a file named by the operator's text, relative names against the
+// The path of a file named by the operator's text (deliberately exact: a
+// name is never shortened or altered to fit), relative names against the
 // current folder. Nothing when the text cannot name a file exactly: empty, a
 // NUL (which would cut the name short), or a character the system's file
 // names cannot hold (which would be replaced, naming another file).

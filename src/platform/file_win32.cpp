@@ -13,16 +13,6 @@ HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 }  // namespace
 
-File::~File() { Close(); }
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, kClosed);
-  }
-  return *this;
-}
-
 File File::Open(const std::filesystem::path& path, Mode mode, std::error_code& error) {
   error.clear();
   const bool read = mode == Mode::Read;

@@ -25,7 +25,8 @@ void AppendWhole(const std::filesystem::path& path, std::string_view bytes) {
   error = file.Write(bytes, written);
   if (!error) error = file.Sync();
   if (error) {
-    // Whole report or none: take back what part of it reached the file.
+    // Deliberately whole report or none: take back what part of it reached
+    // the file, rather than leave a torn report for the next one to follow.
     (void)file.Truncate(original);
     ThrowCannotWrite(path, error);
   }
