@@ -77,7 +77,7 @@ check "and the report is untouched" "cmp -s '$report' '$scratch/before.txt'"
 status=0
 (cd "$work" && wine "$cli" --library "缺少.txt" >/dev/null 2>"$scratch/err.txt") || status=$?
 check "a missing library with a Chinese name exits 1" \
-  "[ $status -eq 1 ] && grep -q '文件未找到：缺少.txt' '$scratch/err.txt'"
+  "[ $status -eq 1 ] && grep -q '文件未找到：在文件夹.*中找不到“缺少.txt”' '$scratch/err.txt'"
 
 # notepad needs a display: a virtual one that outlives kestrova-cli.exe.
 Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$scratch/display" >/dev/null 2>&1 &

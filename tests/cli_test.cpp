@@ -87,7 +87,8 @@ TEST_F(CliTest, RunFailureExitsOneAndLeavesTheReportUntouched) {
   WriteBytes(report(), "earlier\r\n");
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--module", "mm"}, "除数为零"},
-      {{"--library", "absent.txt"}, "文件未找到：absent.txt"},
+      {{"--library", "absent.txt"}, "中找不到“absent.txt”"},
+      {{"--library", "no-folder/absent.txt"}, "找不到文件夹“"},
       {{"--angle", "9'9°"}, "无效的过程调用或参数"},
   };
   for (const auto& [arguments, message] : cases) {

@@ -170,7 +170,6 @@ TEST(ParseAngleText, DegreesMinutesSeconds) {
       {"9°9'12.3456789012\"", (9 + 9.0 / 60) + 12.345678 / 3600},
       {"", 0},
       {"abc", 0},
-      {"9°9′9″", 9.15},
       {"9°1234567890123", 9 + 123456789.0 / 60},
       {"90", 90},
       {"9°9'", 9.15},
@@ -179,6 +178,29 @@ TEST(ParseAngleText, DegreesMinutesSeconds) {
   for (const Case& c : cases) {
     EXPECT_EQ(ParseAngleText(U16(c.text)), c.expected) << c.text;
   }
+}
+
+TEST(ParseAngleText, InputMethodMarksReadAsTheirAsciiTwins) {
+  const std::vector<std::string> texts = {"9°9'9\"", "-9°9'9\"", "9°30\"", "30'15\"", "9°9'",
+                                          "9°30", "30\"", "9° 30' 15.5\""};
+  // Each look-alike with the ASCII mark it stands for.
+  const std::vector<std::pair<std::string, char>> twins = {
+      {"’", '\''}, {"′", '\''}, {"＇", '\''}, {"”", '"'}, {"″", '"'}, {"＂", '"'}};
+  for (const std::string& ascii : texts) {
+    const double expected = ParseAngleText(U16(ascii));
+    for (const auto& [mark, twin] : twins) {
+      std::string typed;
+      for (char c : ascii) typed += c == twin ? mark : std::string(1, c);
+      EXPECT_EQ(ParseAngleText(U16(typed)), expected) << typed;
+    }
+    for (const char* degree : {"º", "˚"}) {
+      std::u16string typed = U16(ascii);
+      for (char16_t& c : typed) c = c == u'°' ? U16(degree)[0] : c;
+      EXPECT_EQ(ParseAngleText(typed), expected) << U8(typed);
+    }
+  }
+  EXPECT_EQ(ParseAngleText(u"9°9′9″"), 9.1525);
+  EXPECT_EQ(ParseAngleText(u"9º9’9”"), 9.1525);
 }
 
 TEST(ParseAngleText, ApostropheBeforeDegreeSignFails) {
@@ -232,6 +254,8 @@ TEST(FormatFixed, RoundsHalfUpFromA32BitCopy) {
       {100.00001, 7, "100.00"},
       // Beyond 7 decimals a magnitude below 1e-7 shows with an exponent, unpadded.
       {-2.5960616767406467e-08, 9, "-02.6E-08"},
+      // A body with an exponent and no fraction takes no point either.
+      {12345679, 7, "1.234568E+07"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(U8(FormatFixed(c.value, c.decimals)), c.expected) << c.value << " " << c.decimals;

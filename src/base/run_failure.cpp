@@ -32,9 +32,18 @@ std::u16string ComposeMessage(FailureKind kind, std::u16string_view detail) {
 
 }  // namespace
 
-RunFailure::RunFailure(FailureKind kind, std::u16string_view detail)
+RunFailure::RunFailure(FailureKind kind, std::u16string_view detail, Field field)
     : std::runtime_error(ToUtf8(ComposeMessage(kind, detail))),
       kind_(kind),
+      detail_(detail),
+      field_(field),
       message_(ComposeMessage(kind, detail)) {}
+
+RunFailure RunFailure::InField(Field field, std::u16string_view label) const {
+  if (label.empty() || std::u16string_view(detail_).substr(0, label.size()) == label) {
+    return RunFailure(kind_, detail_, field);
+  }
+  return RunFailure(kind_, std::u16string(label) + u"的" + detail_, field);
+}
 
 }  // namespace kestrova

@@ -24,6 +24,10 @@ enum class FailureKind {
   EditorNotStarted,
 };
 
+// The window field a failure belongs to, so that the operator can be taken to
+// it: the library file's name (Text1), C, β, mn or K (Text2 to Text5).
+enum class Field { None, Library, Constant, Angle, Module, Starts };
+
 // The standard wording of a kind, e.g. KindName(FailureKind::Overflow) -> u"溢出".
 std::u16string_view KindName(FailureKind kind);
 
@@ -31,13 +35,24 @@ class RunFailure : public std::runtime_error {
  public:
   // Message = KindName(kind), then "：" and detail when detail is not empty.
   // RunFailure(FailureKind::FileNotFound, u"挂轮库.txt").message() -> u"文件未找到：挂轮库.txt"
-  RunFailure(FailureKind kind, std::u16string_view detail = {});
+  RunFailure(FailureKind kind, std::u16string_view detail = {}, Field field = Field::None);
 
   FailureKind kind() const noexcept { return kind_; }
   const std::u16string& message() const noexcept { return message_; }
+  const std::u16string& detail() const noexcept { return detail_; }
+  Field field() const noexcept { return field_; }
+
+  // The same failure, belonging to `field`, with `label` (the field's name)
+  // before the detail unless the detail starts with it already:
+  //   RunFailure(FailureKind::Overflow, u"数值“1e400”超出范围")
+  //       .InField(Field::Constant, u"常数C").message()
+  //     -> u"溢出：常数C的数值“1e400”超出范围"
+  RunFailure InField(Field field, std::u16string_view label) const;
 
  private:
   FailureKind kind_;
+  std::u16string detail_;
+  Field field_;
   std::u16string message_;
 };
 

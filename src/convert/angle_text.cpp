@@ -8,7 +8,30 @@
 
 namespace kestrova {
 
-double ParseAngleText(std::u16string_view text) {
+namespace {
+
+// Deliberately wider than the three ASCII marks: a Chinese input method's
+// punctuation gives ’ ” or ′ ″ (or full-width ＇ ＂) for ' and ", and º or ˚
+// stand for °. Read as their twins, or the seconds would vanish unseen.
+// Each is one UTF-16 unit, so every position stays where it was.
+std::u16string WithAsciiMarks(std::u16string_view typed) {
+  std::u16string text(typed);
+  for (char16_t& c : text) {
+    switch (c) {
+      case u'’': case u'′': case u'＇': c = u'\''; break;
+      case u'”': case u'″': case u'＂': c = u'"'; break;
+      case u'º': case u'˚': c = u'°'; break;
+      default: break;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+double ParseAngleText(std::u16string_view typed) {
+  const std::u16string marked = WithAsciiMarks(typed);
+  const std::u16string_view text = marked;
   const std::int64_t d = FindText(text, u"°");
   const std::int64_t m = FindText(text, u"'");
   const std::int64_t s = FindText(text, u"\"");
@@ -19,7 +42,7 @@ double ParseAngleText(std::u16string_view text) {
     if (m < d) {
       // The slice between the marks would have a negative length.
       throw RunFailure(FailureKind::InvalidArgument,
-                       u"角度“" + Excerpt(text) + u"”中分的符号（'）在度的符号（°）之前");
+                       u"角度“" + Excerpt(typed) + u"”中分的符号（'）在度的符号（°）之前");
     }
     degrees = LeadingNumber(LeftSlice(text, d));
     minutes = LeadingNumber(MidSlice(text, d + 1, m - d - 1));

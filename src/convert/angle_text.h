@@ -8,7 +8,8 @@ namespace kestrova {
 // The angle of `text` in decimal degrees.
 //
 // The marks are the degree sign "°" (U+00B0), the apostrophe "'" for minutes
-// and the double quote '"' for seconds; no other character counts as a mark.
+// and the double quote '"' for seconds. Their look-alikes count as them: º ˚
+// as °; ’ ′ ＇ as '; ” ″ ＂ as ". No other character counts as a mark.
 // With D, M, S the 1-based positions of their first occurrences (0 when
 // absent), each value is the LeadingNumber of one slice:
 //
@@ -25,9 +26,10 @@ namespace kestrova {
 //   ParseAngleText(u"9°30")    -> 9.5       (minutes: no other mark follows)
 //   ParseAngleText(u"9°30\"")  -> 9.008333333333333
 //   ParseAngleText(u"-9°9'9\"") -> -8.8475  (the sign belongs to the degrees)
+//   ParseAngleText(u"9°9′9″")  -> 9.1525
 //   ParseAngleText(u"abc")     -> 0
 // An apostrophe before the degree sign makes the minutes' slice negative:
 // throws RunFailure(InvalidArgument).
-double ParseAngleText(std::u16string_view text);
+double ParseAngleText(std::u16string_view typed);
 
 }  // namespace kestrova

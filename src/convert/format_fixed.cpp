@@ -26,7 +26,7 @@ std::u16string FormatFixed(double value, std::int16_t decimals) {
   std::u16string body = ShortNumberText(magnitude).substr(1);
   if (magnitude < 1 && LeadingNumber(body) > 0) body.insert(body.begin(), u'0');
   const auto fraction_length = static_cast<std::int16_t>(ShortNumberText(fraction).size());
-  if (fraction == 0 && count > 0) body += u'.';
+  if (fraction == 0 && count > 0 && body.find(u'E') == std::u16string::npos) body += u'.';
   const int zero_count = count - fraction_length + 2;
   // Deliberately, padding zeros are decimals. Where the 32-bit body lost every decimal
   // (12.000001 shows as "12"), a point goes first, or the zeros would become

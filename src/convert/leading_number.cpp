@@ -72,7 +72,7 @@ double ConvertNumber(std::string_view number) {
                                               : -static_cast<long long>(first - point);
     if (leading + exponent > 0) {
       throw RunFailure(FailureKind::Overflow,
-                       u"数值超出范围：" + Excerpt(AsciiText(number)));
+                       u"数值“" + Excerpt(AsciiText(number)) + u"”超出范围");
     }
     value = 0;
   } else if (ec != std::errc{} || end != number.data() + number.size()) {

@@ -24,6 +24,23 @@ class FileSource : public ByteSource {
   std::u16string_view name_;
 };
 
+// Names the folder that was searched and what was looked for in it:
+//   文件未找到：在文件夹“/home/op”中找不到“挂轮库.txt”
+// or the folder itself where that is missing.
+RunFailure Missing(const std::filesystem::path& path) {
+  std::error_code ignored;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+  if (absolute.empty()) absolute = path;
+  const std::filesystem::path folder = absolute.parent_path();
+  if (!std::filesystem::is_directory(folder, ignored)) {
+    return RunFailure(FailureKind::FileNotFound,
+                      u"找不到文件夹“" + Excerpt(platform::DisplayPath(folder), 260) + u"”");
+  }
+  return RunFailure(FailureKind::FileNotFound,
+                    u"在文件夹“" + Excerpt(platform::DisplayPath(folder), 260) + u"”中找不到“" +
+                        Excerpt(platform::DisplayPath(absolute.filename()), 260) + u"”");
+}
+
 }  // namespace
 
 GearLibrary ReadGearLibrary(std::u16string_view file_name) {
@@ -36,6 +53,7 @@ GearLibrary ReadGearLibrary(std::u16string_view file_name) {
   }
   std::error_code error;
   platform::File file = platform::File::Open(*path, platform::File::Mode::Read, error);
+  if (error == std::errc::no_such_file_or_directory) throw Missing(*path);
   if (error) throw platform::SystemFailure(FailureKind::FileNotFound, Excerpt(file_name, 260), error);
   FileSource source(std::move(file), file_name);
   return ParseGearLibrary(source, file_name);

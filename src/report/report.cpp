@@ -2,6 +2,7 @@
 
 #include "base/run_failure.h"
 #include "convert/format_fixed.h"
+#include "platform/file.h"
 #include "platform/process.h"
 #include "platform/report_path.h"
 #include "platform/text_encoding.h"
@@ -56,9 +57,17 @@ std::vector<std::u16string> BuildReport(const ReportTexts& texts, double target_
   lines.push_back(kRule);
   lines.push_back(PadToNextZone(u"常数=" + texts.constant) + u"工件螺旋角β=" + texts.angle);
   lines.push_back(PadToNextZone(u"工件法向模数mn=" + texts.module) + u"滚刀头数K=" + texts.starts);
-  lines.push_back(texts.constant + u"*sinβ/mn/K=" + FormatFixed(target_ratio, 7));
+  try {
+    lines.push_back(texts.constant + u"*sinβ/mn/K=" + FormatFixed(target_ratio, 7));
+  } catch (const RunFailure& failure) {
+    throw failure.InField(Field::None, u"传动比 C*sinβ/mn/K");
+  }
   for (int rank = 1; rank <= 3; ++rank) {
-    lines.push_back(RankLine(rank, table.ranks[static_cast<std::size_t>(rank - 1)]));
+    try {
+      lines.push_back(RankLine(rank, table.ranks[static_cast<std::size_t>(rank - 1)]));
+    } catch (const RunFailure& failure) {
+      throw failure.InField(Field::Library, u"第 " + AsciiText(std::to_string(rank)) + u" 名");
+    }
   }
   lines.push_back(kRule);
   return lines;
@@ -74,7 +83,16 @@ std::vector<std::u16string> AppendReport(const ReportTexts& texts, double target
 }
 
 void OpenReportViewer() {
-  platform::StartProgram(platform::TextEditorProgram(), platform::ReportPath());
+  const std::filesystem::path report = platform::ReportPath();
+  try {
+    platform::StartProgram(platform::TextEditorProgram(), report);
+  } catch (const RunFailure& failure) {
+    // The report is in the file all the same; say where, so it is not sought in vain.
+    std::error_code ignored;
+    const std::filesystem::path where = std::filesystem::absolute(report, ignored);
+    throw RunFailure(failure.kind(), failure.detail() + u"。报告已写入 " +
+                                         platform::DisplayPath(where.empty() ? report : where));
+  }
 }
 
 }  // namespace kestrova

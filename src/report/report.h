@@ -51,7 +51,8 @@ std::vector<std::u16string> AppendReport(const ReportTexts& texts, double target
                                          const TopThree& table);
 
 // Starts the system's text editor on the report file and returns at once.
-// Throws RunFailure(EditorNotStarted) when it cannot be started.
+// Throws RunFailure(EditorNotStarted) when it cannot be started, naming the
+// program and the report file's absolute path.
 void OpenReportViewer();
 
 }  // namespace kestrova
