@@ -11,8 +11,9 @@ packages=(
   build-essential cmake ninja-build pkg-config make
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
   fonts-noto-cjk
+  xdg-utils x11-utils
   xvfb xauth
   clang libclang-rt-14-dev
 )

@@ -1,18 +1,35 @@
 #!/usr/bin/env bash
 # `make run`: start the program from examples/, where the default library
-# "挂轮库.txt" lies. The window where there is a display, the terminal front
-# end otherwise.
+# "挂轮库.txt" lies: the window where a display answers, kestrova-cli
+# otherwise, saying why in one line.
 set -euo pipefail
-build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-build}
+[[ $build = /* ]] || build=$root/$build
+window=$build/src/qt/kestrova
+cli=$build/src/cli/kestrova-cli
 cd "$root/examples"
-if [ -x "$root/$build/src/ui/kestrova" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
-  exec "$root/$build/src/ui/kestrova"
+
+# Where the report goes, as the program decides it.
+report=${KESTROVA_DRIVE_D:-${HOME:-.}}/Marlune.txt
+
+why=""
+if [ ! -x "$window" ]; then
+  why="the window was not built"
+elif [ -n "${WAYLAND_DISPLAY:-}" ] && [ -S "${XDG_RUNTIME_DIR:-/nonexistent}/$WAYLAND_DISPLAY" ]; then
+  echo "Starting the window; each report is appended to $report"
+  exec "$window"
+elif [ -z "${DISPLAY:-}" ]; then
+  why="no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"
+elif ! timeout 5 xdpyinfo >/dev/null 2>&1; then
+  why="the display $DISPLAY does not answer"
+else
+  echo "Starting the window; each report is appended to $report"
+  exec "$window"
 fi
-if [ -x "$root/$build/src/cli/kestrova-cli" ]; then
-  if [ -x "$root/$build/src/ui/kestrova" ]; then
-    echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): running kestrova-cli instead of the window."
-  fi
-  exec "$root/$build/src/cli/kestrova-cli"
-fi
-echo "Built. No front end exists yet: the library kestrova_core and its tests are all there is."
+
+echo "Running kestrova-cli instead of the window: $why."
+status=0
+"$cli" || status=$?
+[ $status -eq 0 ] && echo "The report was appended to $report"
+exit $status

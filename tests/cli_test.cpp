@@ -131,5 +131,52 @@ TEST_F(CliTest, UsageErrorsExitTwoHelpAndVersionZero) {
   EXPECT_FALSE(std::filesystem::exists(report()));
 }
 
+TEST_F(CliTest, AnEmptyOptionValueIsTheEmptyText) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string line;  // a line the report must hold
+  };
+  const std::vector<Case> cases = {
+      {{"--constant=", "--angle=25"}, "常数=         工件螺旋角β=25\n"},
+      {{"--constant", "", "--angle=25"}, "常数=         工件螺旋角β=25\n"},
+      {{"--angle=", "--constant=10"}, "常数=10       工件螺旋角β=\n"},
+      {{"--module=", "--starts="}, "\n工件法向模数mn=              滚刀头数K=\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = Run(c.arguments);
+    if (c.arguments[0] == "--module=") {
+      // An empty mn reads as 0: the run fails, naming the field.
+      EXPECT_EQ(outcome.status, 1);
+      EXPECT_NE(outcome.err.find("工件法向模数mn“”读作 0"), std::string::npos) << outcome.err;
+      continue;
+    }
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find(c.line), std::string::npos) << outcome.out;
+  }
+}
+
+TEST_F(CliTest, HelpInTheUsersLanguage) {
+  const Outcome chinese = Run({"--help"}, "LC_ALL= LANG=zh_CN.UTF-8 ");
+  EXPECT_EQ(chinese.status, 0);
+  EXPECT_NE(chinese.out.find("用法"), std::string::npos) << chinese.out;
+  EXPECT_NE(chinese.out.find("工件螺旋角"), std::string::npos);
+  const Outcome english = Run({"--help"}, "LC_ALL= LANG=C.UTF-8 ");
+  EXPECT_NE(english.out.find("Usage"), std::string::npos) << english.out;
+  EXPECT_NE(english.out.find("helix angle"), std::string::npos);
+}
+
+TEST_F(CliTest, OutputThatCannotBeWrittenSaysTheReportWasAppended) {
+  for (const std::string redirect : {" >&-", " >/dev/full"}) {
+    const std::string command = "cd " + ShellQuote(work().string()) + " && " + ShellQuote(KESTROVA_CLI_PATH) +
+                                redirect + " 2>" + ShellQuote((work() / "err.txt").string());
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << redirect;
+    EXPECT_NE(ReadBytes(work() / "err.txt").find("报告已追加到 " + report().string()), std::string::npos)
+        << ReadBytes(work() / "err.txt");
+  }
+  const std::string written = ReadBytes(report());
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 16);
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QKeyEvent>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -43,8 +45,9 @@ class Form6Test : public testing::RunEnvironment {
   }
   QLineEdit* Field(const char* name) { return Child<QLineEdit>(name); }
 
-  // Clicks the button; a message box that the click opens is read and closed.
-  QString ClickAndCloseMessageBox() {
+  // Presses the button (a click, or `key` sent to it); a message box that the
+  // press opens is read and closed.
+  QString ClickAndCloseMessageBox(int key = 0, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QString message;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -54,7 +57,12 @@ class Form6Test : public testing::RunEnvironment {
       }
     });
     poll.start(10);
-    Child<QPushButton>("Command4")->click();
+    if (key != 0) {
+      QKeyEvent press(QEvent::KeyPress, key, modifiers);
+      QApplication::sendEvent(Child<QPushButton>("Command4"), &press);
+    } else {
+      Child<QPushButton>("Command4")->click();
+    }
     poll.stop();
     return message;
   }
@@ -166,6 +174,59 @@ TEST_F(Form6Test, FieldTextsOfAnyContentNeverEndTheWindow) {
   ClickAndCloseMessageBox();
   EXPECT_TRUE(window_->isVisible());
   EXPECT_EQ(Field("Text2")->text(), lone);
+}
+
+TEST_F(Form6Test, EnterAndKeypadEnterPressTheButton) {
+  Field("Text1")->setText(QString::fromStdString(library().string()));
+  EXPECT_EQ(ClickAndCloseMessageBox(Qt::Key_Return), "");
+  EXPECT_EQ(ClickAndCloseMessageBox(Qt::Key_Enter, Qt::KeypadModifier), "");
+  const std::string written = ReadBytes(report());
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 16);
+}
+
+TEST_F(Form6Test, FocusFrameShowsOnTheButtonFromTheStart) {
+  QStyleOptionButton option;
+  option.initFrom(Child<QPushButton>("Command4"));
+  EXPECT_TRUE(option.state.testFlag(QStyle::State_HasFocus));
+  EXPECT_TRUE(option.state.testFlag(QStyle::State_KeyboardFocusChange));
+}
+
+TEST_F(Form6Test, AfterAFailureTheFieldAtFaultHasTheFocusAndItsTextSelected) {
+  struct Case {
+    const char* field;
+    QString text;
+  };
+  const std::vector<Case> cases = {
+      {"Text1", "absent.txt"}, {"Text2", "9e999"}, {"Text3", "9'9°"}, {"Text4", "mm"}, {"Text5", "0"}};
+  auto reset = [&] {
+    Field("Text1")->setText(QString::fromStdString(library().string()));
+    Field("Text2")->setText("9");
+    Field("Text3")->setText("9°9'9\"");
+    Field("Text4")->setText("20 mm");
+    Field("Text5")->setText("1");
+  };
+  // The window's own focus, which it gives back on activation.
+  for (const Case& c : cases) {
+    reset();
+    Field(c.field)->setText(c.text);
+    Child<QPushButton>("Command4")->setFocus();
+    EXPECT_FALSE(ClickAndCloseMessageBox().isEmpty()) << c.field;
+    EXPECT_EQ(window_->focusWidget(), Field(c.field)) << c.field;
+    EXPECT_EQ(Field(c.field)->selectedText(), c.text) << c.field;
+  }
+  // The report file belongs to no field: the focus stays where it was.
+  reset();
+  setenv("KESTROVA_DRIVE_D", (work() / "no-such-drive").c_str(), 1);
+  Field("Text4")->setFocus();
+  Field("Text4")->deselect();
+  EXPECT_TRUE(ClickAndCloseMessageBox().startsWith("无法写入报告文件"));
+  EXPECT_EQ(window_->focusWidget(), Field("Text4"));
+}
+
+TEST_F(Form6Test, StandardButtonsReadChineseUnderAChineseLocale) {
+  InstallQtTranslations(*QCoreApplication::instance(), QLocale(QLocale::Chinese, QLocale::China));
+  QMessageBox box(QMessageBox::Critical, "Kestrova", "x", QMessageBox::Ok);
+  EXPECT_EQ(box.button(QMessageBox::Ok)->text(), "确定");
 }
 
 }  // namespace

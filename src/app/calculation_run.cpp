@@ -4,6 +4,7 @@
 
 #include "convert/conversions.h"
 #include "gears/gear_library.h"
+#include "platform/report_path.h"
 
 namespace kestrova {
 
@@ -50,6 +51,8 @@ RunResult CalculationRun(const FieldTexts& texts, const RunOptions& options) {
   result.table = InField(Field::Library, {}, [&] { return SearchTopThree(library, result.target_ratio); });
   result.report_lines = AppendReport({texts.constant, texts.angle, texts.module, texts.starts},
                                      result.target_ratio, result.table);
+  std::error_code ignored;
+  result.report_file = std::filesystem::absolute(platform::ReportPath(), ignored);
   if (options.open_viewer) OpenReportViewer();
   return result;
 }

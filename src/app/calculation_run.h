@@ -1,6 +1,7 @@
 // One press of the button: from the five field texts to the started editor.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct RunResult {
   double target_ratio = 0;
   TopThree table;
   std::vector<std::u16string> report_lines;  // the eight lines appended
+  std::filesystem::path report_file;          // where they were appended, absolute
 };
 
 // ((C * sin(beta)) / mn) / K from the four input texts, in this order of

@@ -44,6 +44,18 @@ FieldTexts InitialFieldTexts() {
   return {TextOf("Text1"), TextOf("Text2"), TextOf("Text3"), TextOf("Text4"), TextOf("Text5")};
 }
 
+std::string_view FieldControlName(Field field) {
+  switch (field) {
+    case Field::Library: return "Text1";
+    case Field::Constant: return "Text2";
+    case Field::Angle: return "Text3";
+    case Field::Module: return "Text4";
+    case Field::Starts: return "Text5";
+    case Field::None: break;
+  }
+  return {};
+}
+
 int TwipsToPixels(int twips, double dpi) {
   return static_cast<int>(std::lround(twips * dpi / 1440.0));
 }

@@ -43,6 +43,10 @@ const ControlDescription* FindControl(std::string_view name);
 //   InitialFieldTexts().angle -> u"9°9'9\""
 FieldTexts InitialFieldTexts();
 
+// The name of the control that holds `field` ("Text1" for the library's
+// name, ... "Text5" for K); empty for Field::None.
+std::string_view FieldControlName(Field field);
+
 // Twips to pixels at `dpi`, rounded to nearest: TwipsToPixels(10290, 96) -> 686.
 int TwipsToPixels(int twips, double dpi);
 

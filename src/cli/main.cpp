@@ -18,6 +18,7 @@
 #include "base/utf.h"
 #include "base/version.h"
 #include "platform/command_line.h"
+#include "platform/file.h"
 #include "platform/signals.h"
 
 namespace {
@@ -29,15 +30,63 @@ std::u16string TextOr(const std::optional<std::string>& given, const std::u16str
   return given ? kestrova::FromUtf8(*given) : initial;
 }
 
-// " (default \"20 mm\")": an option's help ends with the window's initial text.
-std::string Default(const std::u16string& initial) {
-  const std::string text = ToUtf8(initial);
-  return " (default " + (text.find(' ') == std::string::npos ? text : '"' + text + '"') + ")";
-}
-
 int Fail(const std::u16string& message) {
   std::cerr << "kestrova-cli: " << ToUtf8(message) << '\n';
   return 1;
+}
+
+// The help's words, in Chinese for a Chinese user and in English otherwise.
+struct HelpTexts {
+  const char* about;
+  const char* library;
+  const char* constant;
+  const char* angle;
+  const char* module;
+  const char* starts;
+  const char* open;
+  const char* help;
+  const char* version;
+  const char* options;
+  const char* usage;
+  const char* text;
+  const char* default_word;
+};
+
+constexpr HelpTexts kEnglish{
+    "Finds the change gears a2/b2*c2/d2 = C*sin(beta)/mn/K of a hobbing machine's differential,\n"
+    "appends the report to Marlune.txt and prints it. Each option defaults to the window's\n"
+    "initial text.",
+    "change-gear library file", "machine constant C", "helix angle, e.g. 9°9'9\"", "normal module mn",
+    "number of hob starts K", "open the report in the text editor afterwards",
+    "print this help and exit", "print the version and exit", "Options", "Usage", "TEXT", "default"};
+
+constexpr HelpTexts kChinese{
+    "计算滚齿机差动挂轮 a2/b2*c2/d2 = C*sin(β)/mn/K，把报告追加到 Marlune.txt 并显示出来。\n"
+    "各选项的默认值就是窗口里的初始内容。",
+    "挂轮库文件", "机床差动常数 C", "工件螺旋角，例如 9°9'9\"", "工件法向模数 mn", "滚刀头数 K",
+    "算完后用文本编辑器打开报告", "显示本帮助并退出", "显示版本并退出", "选项", "用法", "文本", "默认"};
+
+// " (default \"20 mm\")": an option's help ends with the window's initial text.
+std::string Default(const HelpTexts& words, const std::u16string& initial) {
+  const std::string text = ToUtf8(initial);
+  return std::string(" (") + words.default_word + " " +
+         (text.find(' ') == std::string::npos ? text : '"' + text + '"') + ")";
+}
+
+// "--constant=" is the empty text, as an empty field is; CLI11 alone would
+// take the next argument as the value instead.
+void SplitEmptyValues(std::vector<std::string>& arguments) {
+  std::vector<std::string> split;
+  for (std::string& argument : arguments) {
+    if (argument.size() > 3 && argument.starts_with("--") && argument.back() == '=' &&
+        argument.find('=') == argument.size() - 1) {
+      split.push_back(argument.substr(0, argument.size() - 1));
+      split.emplace_back();
+    } else {
+      split.push_back(std::move(argument));
+    }
+  }
+  arguments = std::move(split);
 }
 
 }  // namespace
@@ -46,23 +95,26 @@ int main(int argc, char** argv) {
   kestrova::platform::IgnoreFileSizeSignal();
   kestrova::platform::UseUtf8Terminal();
   const kestrova::FieldTexts initial = kestrova::InitialFieldTexts();
-  CLI::App app{
-      "Finds the change gears a2/b2*c2/d2 = C*sin(beta)/mn/K of a hobbing machine's differential,\n"
-      "appends the report to Marlune.txt and prints it. Each option defaults to the window's\n"
-      "initial text.",
-      "kestrova-cli"};
+  const HelpTexts& words = kestrova::platform::UserReadsChinese() ? kChinese : kEnglish;
+  CLI::App app{words.about, "kestrova-cli"};
+  app.get_formatter()->label("Usage", words.usage);
+  app.get_formatter()->label("OPTIONS", words.options);
+  app.get_formatter()->label("TEXT", words.text);
+  app.option_defaults()->group(words.options);
+  app.set_help_flag("-h,--help", words.help);
   std::optional<std::string> library, constant, angle, module, starts;
   bool open = false;
-  app.add_option("--library", library, "change-gear library file" + Default(initial.file_name));
-  app.add_option("--constant", constant, "machine constant C" + Default(initial.constant));
-  app.add_option("--angle", angle, "helix angle, e.g. 9°9'9\"" + Default(initial.angle));
-  app.add_option("--module", module, "normal module mn" + Default(initial.module));
-  app.add_option("--starts", starts, "number of hob starts K" + Default(initial.starts));
-  app.add_flag("--open", open, "open the report in the text editor afterwards");
-  app.set_version_flag("--version", "kestrova-cli " + std::string(kestrova::kVersion));
+  app.add_option("--library", library, words.library + Default(words, initial.file_name));
+  app.add_option("--constant", constant, words.constant + Default(words, initial.constant));
+  app.add_option("--angle", angle, words.angle + Default(words, initial.angle));
+  app.add_option("--module", module, words.module + Default(words, initial.module));
+  app.add_option("--starts", starts, words.starts + Default(words, initial.starts));
+  app.add_flag("--open", open, words.open);
+  app.set_version_flag("--version", "kestrova-cli " + std::string(kestrova::kVersion), words.version);
 
   try {
     std::vector<std::string> arguments = kestrova::platform::CommandLineArguments(argc, argv);
+    SplitEmptyValues(arguments);
     std::reverse(arguments.begin(), arguments.end());  // CLI11 takes them last first
     app.parse(arguments);
   } catch (const CLI::ParseError& e) {
@@ -81,7 +133,11 @@ int main(int argc, char** argv) {
     const kestrova::RunResult result = kestrova::CalculationRun(texts, {.open_viewer = open});
     for (const std::u16string& line : result.report_lines) std::cout << ToUtf8(line) << '\n';
     std::cout.flush();
-    return std::cout ? 0 : 1;
+    if (!std::cout) {
+      return Fail(u"无法输出结果（标准输出已关闭或已满），报告已追加到 " +
+                  kestrova::platform::DisplayPath(result.report_file));
+    }
+    return 0;
   } catch (const kestrova::RunFailure& failure) {
     return Fail(failure.message());
   } catch (const std::exception& error) {

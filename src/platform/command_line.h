@@ -12,6 +12,10 @@ namespace kestrova::platform {
 // charset.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
+// Whether the user's language is Chinese: the messages locale (LC_ALL,
+// LC_MESSAGES, LANG) elsewhere, the user interface language on Windows.
+bool UserReadsChinese();
+
 // Makes the terminal show UTF-8 output as text (the Windows console takes
 // its code page from the program; elsewhere nothing needs doing).
 void UseUtf8Terminal();

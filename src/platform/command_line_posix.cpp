@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <string_view>
+
 #include "base/utf.h"
 #include "platform/command_line.h"
 #include "platform/text_encoding.h"
@@ -8,6 +11,14 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(ToUtf8(FromAnsi(argv[i])));
   return arguments;
+}
+
+bool UserReadsChinese() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return std::string_view(value).substr(0, 2) == "zh";
+  }
+  return false;
 }
 
 void UseUtf8Terminal() {}

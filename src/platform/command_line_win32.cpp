@@ -19,6 +19,8 @@ std::vector<std::string> CommandLineArguments(int, char**) {
   return arguments;
 }
 
+bool UserReadsChinese() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE; }
+
 void UseUtf8Terminal() { SetConsoleOutputCP(CP_UTF8); }
 
 }  // namespace kestrova::platform

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLocale>
 
 #include "base/version.h"
 #include "platform/signals.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QString::fromLatin1(kestrova::kVersion.data(),
                                                           static_cast<qsizetype>(kestrova::kVersion.size())));
   QApplication::setDesktopFileName(QStringLiteral("kestrova"));
+  kestrova::InstallQtTranslations(app, QLocale::system());
   kestrova::SubstituteSongFont();
   kestrova::Form6 window;
   window.show();

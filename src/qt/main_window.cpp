@@ -6,6 +6,10 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -118,6 +122,9 @@ Form6::Form6(QWidget* parent) : QWidget(parent) {
   }
   for (QLabel* caption : findChildren<QLabel*>()) FitCaption(caption);
   Command4->setFocus();
+  // Enter presses the focused button, as on Windows; and see eventFilter.
+  Command4->installEventFilter(this);
+  for (QLineEdit* field : fields_) field->installEventFilter(this);
 
   setFixedSize(TwipsToPixels(form.client_width, dpi), TwipsToPixels(form.client_height, dpi));
   connect(Command4, &QPushButton::clicked, this, &Form6::Command4_Click);
@@ -131,6 +138,7 @@ void Form6::Command4_Click() {
                          fields_[2]->text().toStdU16String(), fields_[3]->text().toStdU16String(),
                          fields_[4]->text().toStdU16String()};
   QString failure;
+  Field field = Field::None;
   {
     // The run blocks this thread; the hint label asks the operator to wait.
     const WaitCursor wait;
@@ -138,6 +146,7 @@ void Form6::Command4_Click() {
       CalculationRun(texts, {.pi = pi_, .open_viewer = true});
     } catch (const RunFailure& run_failure) {
       failure = QString::fromStdU16String(run_failure.message());
+      field = run_failure.field();
     } catch (const std::exception& error) {
       failure = InternalErrorText(error.what());
     } catch (...) {
@@ -146,7 +155,45 @@ void Form6::Command4_Click() {
   }
   // Deliberately the window stays after a failure, with the operator's
   // texts, ready for another press; the program does not end.
-  if (!failure.isEmpty()) QMessageBox::critical(this, windowTitle(), failure);
+  if (failure.isEmpty()) return;
+  QWidget* had_focus = QApplication::focusWidget();
+  QMessageBox::critical(this, windowTitle(), failure);
+  // Take the operator to the field at fault, its text selected for retyping;
+  // a failure of no field leaves the focus where it was.
+  if (auto* at_fault = findChild<QLineEdit*>(QString::fromLatin1(FieldControlName(field)));
+      field != Field::None && at_fault != nullptr) {
+    at_fault->setFocus(Qt::OtherFocusReason);
+    at_fault->selectAll();
+  } else if (had_focus != nullptr) {
+    had_focus->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+bool Form6::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    // Show the focus frame from the start, not only after the first Tab: Qt
+    // draws it only once the focus has moved by keyboard, and clears that
+    // mark whenever the window is activated.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+  }
+  if (watched == Command4 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Command4->click();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void InstallQtTranslations(QCoreApplication& app, const QLocale& locale) {
+  auto* translator = new QTranslator(&app);
+  if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  } else {
+    delete translator;
+  }
 }
 
 }  // namespace kestrova

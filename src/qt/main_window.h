@@ -6,7 +6,9 @@
 
 #include <QWidget>
 
+class QCoreApplication;
 class QLabel;
+class QLocale;
 class QLineEdit;
 class QPushButton;
 
@@ -28,6 +30,9 @@ class Form6 : public QWidget {
  private Q_SLOTS:
   void Command4_Click();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Form_Load();
 
@@ -36,6 +41,10 @@ class Form6 : public QWidget {
   QPushButton* Command4 = nullptr;
   std::vector<QLineEdit*> fields_;  // Text1 to Text5
 };
+
+// Loads Qt's own translations for `locale`, so that standard buttons read
+// "确定" in a Chinese locale. Without a translation, nothing changes.
+void InstallQtTranslations(QCoreApplication& app, const QLocale& locale);
 
 // Makes "宋体" resolve to a Song-style face where it is not installed.
 void SubstituteSongFont();
