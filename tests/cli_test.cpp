@@ -155,6 +155,17 @@ TEST_F(CliTest, AnEmptyOptionValueIsTheEmptyText) {
   }
 }
 
+TEST_F(CliTest, InputMethodAngleMarksGiveTheSameGears) {
+  // The report repeats the typed text; the numbers below it must not differ.
+  auto numbers = [](const std::string& out) { return out.substr(out.find("\n9*sinβ")); };
+  const std::string ascii = numbers(Run({"--angle=9°9'9\""}).out);
+  for (const char* typed : {"9°9’9”", "9°9′9″", "9°9＇9＂", "9º9'9\"", "9˚9'9\""}) {
+    const Outcome outcome = Run({std::string("--angle=") + typed});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(numbers(outcome.out), ascii) << typed;
+  }
+}
+
 TEST_F(CliTest, HelpInTheUsersLanguage) {
   const Outcome chinese = Run({"--help"}, "LC_ALL= LANG=zh_CN.UTF-8 ");
   EXPECT_EQ(chinese.status, 0);
