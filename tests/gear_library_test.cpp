@@ -122,19 +122,31 @@ TEST(ParseGearLibrary, HundredEntriesFillEverySlot) {
   for (std::size_t i = 0; i < 100; ++i) EXPECT_EQ(library.slots[i].value, static_cast<double>(i + 1));
 }
 
-TEST(ReadGearLibrary, MissingFileOrFolderIsFileNotFound) {
+TEST(ReadGearLibrary, FilesThatCannotBeReadAreNamedWithTheirCause) {
   TempFolder temp;
-  // A NUL, or a lone surrogate that would become "?", must not name lib.txt or l?b.txt.
-  const std::vector<std::u16string> names = {
-      (temp / "absent.txt").u16string(), temp.path().u16string(), u"",
-      (temp / "lib.txt").u16string() + u'\0' + u"x", temp.path().u16string() + u"/l\xD800" u"b.txt"};
   WriteBytes(temp / "lib.txt", "t\r\n4\r\nh\r\n1,2,3,4\r\n");
 #ifndef _WIN32  // no "?" in a Windows file name
   WriteBytes(temp / "l?b.txt", "t\r\n4\r\nh\r\n1,2,3,4\r\n");
 #endif
-  for (const std::u16string& name : names) {
-    EXPECT_RUN_FAILURE(ReadGearLibrary(name), FailureKind::FileNotFound, "文件未找到：") << U8(name);
-  }
+  WriteBytes(temp / "big.txt", "t\r\n4\r\nh\r\n1,2,3,4\r\n" + std::string(kLibraryFileLimit, ' '));
+  struct Case {
+    std::u16string name;
+    FailureKind kind;
+    std::string part;
+  };
+  const std::string folder = U8(temp.path().u16string());
+  const std::vector<Case> cases = {
+      {(temp / "absent.txt").u16string(), FailureKind::FileNotFound,
+       "文件未找到：在文件夹“" + folder + "”中找不到“absent.txt”"},
+      {(temp / "no-folder" / "lib.txt").u16string(), FailureKind::FileNotFound, "找不到文件夹“"},
+      {temp.path().u16string(), FailureKind::LibraryNotReadable, "这是一个文件夹"},
+      {(temp / "big.txt").u16string(), FailureKind::LibraryNotReadable, "挂轮库文件过大"},
+      // A NUL, or a lone surrogate that would become "?", must not name lib.txt or l?b.txt.
+      {u"", FailureKind::FileNotFound, "文件名为空"},
+      {(temp / "lib.txt").u16string() + u'\0' + u"x", FailureKind::FileNotFound, "文件名为空或含有无效字符"},
+      {temp.path().u16string() + u"/l\xD800" u"b.txt", FailureKind::FileNotFound, "文件未找到："},
+  };
+  for (const Case& c : cases) EXPECT_RUN_FAILURE(ReadGearLibrary(c.name), c.kind, c.part) << U8(c.name);
 }
 
 TEST(ReadGearLibrary, NameIsRelativeToTheCurrentFolder) {

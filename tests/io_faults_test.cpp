@@ -67,7 +67,7 @@ TEST_F(IoFaultTest, ReadOnlyReportFile) {
 TEST_F(IoFaultTest, UnreadableLibrary) {
   chmod(work().c_str(), 0755);
   chmod(library().c_str(), 0);
-  EXPECT_EQ(RunInChildAs(true), Failed(FailureKind::FileNotFound));
+  EXPECT_EQ(RunInChildAs(true), Failed(FailureKind::LibraryNotReadable));
   EXPECT_EQ(ReadBytes(report()), earlier_);
 }
 
@@ -142,19 +142,65 @@ void WriteSparse(const std::filesystem::path& path, const std::string& head, std
   std::ofstream(path, std::ios::binary | std::ios::app) << tail;
 }
 
-TEST_F(IoFaultTest, HundredMegabyteLinesReadInBoundedMemory) {
+// `head`, then `size` NUL bytes made on demand, then `tail`.
+class HugeSource : public ByteSource {
+ public:
+  HugeSource(std::string head, std::size_t size, std::string tail)
+      : bytes_{std::move(head), {}, std::move(tail)}, nuls_(size) {}
+  std::size_t Read(std::span<char> buffer) override {
+    while (part_ < 3) {
+      const std::size_t left = (part_ == 1 ? nuls_ : bytes_[part_].size()) - at_;
+      if (left == 0) {
+        ++part_, at_ = 0;
+        continue;
+      }
+      const std::size_t n = std::min(left, buffer.size());
+      if (part_ == 1) {
+        std::fill_n(buffer.data(), n, '\0');
+      } else {
+        std::copy_n(bytes_[part_].data() + at_, n, buffer.data());
+      }
+      at_ += n;
+      return n;
+    }
+    return 0;
+  }
+
+ private:
+  std::string bytes_[3];
+  std::size_t nuls_;
+  std::size_t part_ = 0;
+  std::size_t at_ = 0;
+};
+
+TEST_F(IoFaultTest, HundredMegabyteLinesParseInBoundedMemory) {
   const std::size_t hundred_mb = 100u << 20;
   const long before = PeakKilobytes();
 
   // A title line of 100 MB is dropped as any title is.
-  WriteSparse(library(), "title", hundred_mb, "\r\n4\r\nh\r\n30\r\n40\r\n50\r\n60\r\n");
-  EXPECT_EQ(ReadGearLibrary(library().u16string()).slots[3].value, 60);
+  HugeSource title("title", hundred_mb, "\r\n4\r\nh\r\n30\r\n40\r\n50\r\n60\r\n");
+  EXPECT_EQ(ParseGearLibrary(title, u"lib.txt").slots[3].value, 60);
 
-  // An entry of 100 MB is not a number: the search names it.
-  WriteSparse(library(), "t\r\n4\r\nh\r\n30\r\n40\r\n5", hundred_mb, "\r\n60\r\n");
-  EXPECT_RUN_FAILURE(CalculationRun(Texts(), {.open_viewer = false}), FailureKind::TypeMismatch,
-                     "第 3 个齿数");
+  // An entry of 100 MB is not a number, and is named as too long.
+  HugeSource entry("t\r\n4\r\nh\r\n30\r\n40\r\n5", hundred_mb, "\r\n60\r\n");
+  const GearLibrary library = ParseGearLibrary(entry, u"lib.txt");
+  EXPECT_RUN_FAILURE(SearchTopThree(library, 0.5), FailureKind::TypeMismatch, "第 3 个齿数“5");
+  EXPECT_RUN_FAILURE(SearchTopThree(library, 0.5), FailureKind::TypeMismatch, "太长");
   EXPECT_LT(PeakKilobytes() - before, 32 * 1024);
+}
+
+TEST_F(IoFaultTest, LibraryFilesBeyondAMegabyteAreNotRead) {
+  WriteSparse(library(), "title", 2u << 30, "\r\n4\r\nh\r\n30\r\n40\r\n50\r\n60\r\n");
+  EXPECT_RUN_FAILURE(CalculationRun(Texts(), {.open_viewer = false}), FailureKind::LibraryNotReadable,
+                     "挂轮库文件过大");
+  EXPECT_EQ(ReadBytes(report()), earlier_);
+}
+
+TEST_F(IoFaultTest, ANumberItemLongerThanAnyNumberIsNamedAsTooLong) {
+  WriteBytes(library(), "t\r\n4\r\nh\r\n30\r\n40\r\n30" + std::string(5000, ' ') + "\r\n60\r\n");
+  EXPECT_RUN_FAILURE(CalculationRun(Texts(), {.open_viewer = false}), FailureKind::TypeMismatch,
+                     "第 3 个齿数“30");
+  EXPECT_RUN_FAILURE(CalculationRun(Texts(), {.open_viewer = false}), FailureKind::TypeMismatch, "太长");
   EXPECT_EQ(ReadBytes(report()), earlier_);
 }
 

@@ -133,7 +133,7 @@ TEST_F(AppendReportTest, UnwritableReportIsNamedAndNothingIsLost) {
   // A missing folder for drive D:.
   setenv("KESTROVA_DRIVE_D", (work() / "no-such-drive").c_str(), 1);
   EXPECT_RUN_FAILURE(AppendReport(texts_, 0.5, kExampleTable), FailureKind::ReportNotWritable,
-                     "no-such-drive/Marlune.txt");
+                     "找不到文件夹“" + (work() / "no-such-drive").string() + "”");
   setenv("KESTROVA_DRIVE_D", drive().c_str(), 1);
   // A read-only report file, tried as an operator: root would write anyway.
   WriteBytes(report(), "earlier\r\n");

@@ -15,6 +15,7 @@ std::u16string_view KindName(FailureKind kind) {
     case FailureKind::InvalidArgument: return u"无效的过程调用或参数";
     case FailureKind::ReportNotWritable: return u"无法写入报告文件";
     case FailureKind::EditorNotStarted: return u"无法启动文本编辑器";
+    case FailureKind::LibraryNotReadable: return u"无法读取挂轮库文件";
   }
   return u"未知错误";
 }

@@ -22,6 +22,7 @@ enum class FailureKind {
   InvalidArgument,
   ReportNotWritable,
   EditorNotStarted,
+  LibraryNotReadable,
 };
 
 // The window field a failure belongs to, so that the operator can be taken to

@@ -122,6 +122,11 @@ class MemorySource : public ByteSource {
   std::string_view bytes_;
 };
 
+// How an item that is too long to be a number is named after its start.
+std::u16string TooLongText() {
+  return u"”太长（超过 " + AsciiText(std::to_string(kItemKeep)) + u" 个字节），不是数字";
+}
+
 GearEntry ToEntry(const Item& item) {
   GearEntry entry;
   double value = 0;
@@ -133,6 +138,7 @@ GearEntry ToEntry(const Item& item) {
   } else {
     entry.kind = GearEntry::Kind::Text;
     entry.text = Excerpt(platform::FromAnsi(item.bytes));
+    entry.too_long = item.truncated;
   }
   return entry;
 }
@@ -152,7 +158,8 @@ GearLibrary ParseGearLibrary(ByteSource& source, std::u16string_view name) {
   const GearEntry count = ToEntry(reader.ReadItem(u"齿轮个数"));
   if (count.kind == GearEntry::Kind::Text) {
     throw RunFailure(FailureKind::TypeMismatch,
-                     u"挂轮库文件第二行的齿轮个数“" + count.text + u"”不是数字");
+                     u"挂轮库文件第二行的齿轮个数“" + count.text +
+                         (count.too_long ? TooLongText() : u"”不是数字"));
   }
   library.declared_count = count.value;
   reader.SkipLine(u"齿轮个数后的那一行");

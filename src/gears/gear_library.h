@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,10 +21,15 @@ struct GearEntry {
   };
   Kind kind = Kind::Empty;
   double value = 0;
-  std::u16string text;  // what the file held, for messages (Text only)
+  std::u16string text;    // what the file held, for messages (Text only)
+  bool too_long = false;  // longer than any number is read (Text only)
 };
 
 inline constexpr int kLibraryCapacity = 100;
+
+// The largest library file that is read: 1 MiB, thousands of times what 100
+// tooth counts take.
+inline constexpr std::uint64_t kLibraryFileLimit = 1 << 20;
 
 // How messages number the entries, from 1: SlotNumberText(0) -> u"1".
 inline std::u16string SlotNumberText(std::size_t slot) { return AsciiText(std::to_string(slot + 1)); }
@@ -73,8 +79,10 @@ GearLibrary ParseGearLibrary(std::string_view bytes, std::u16string_view name);
 
 // Reads the library file named `file_name` (the operator's text, exactly as
 // typed; relative to the current directory) and parses it as above. Throws
-// RunFailure(FileNotFound) naming the file when it cannot be opened or read,
-// or is a folder.
+// RunFailure(FileNotFound) naming the folder searched and the file sought
+// when it is missing; RunFailure(LibraryNotReadable) naming the file and the
+// cause when it is a folder, not a regular file, larger than
+// kLibraryFileLimit, or cannot be read.
 GearLibrary ReadGearLibrary(std::u16string_view file_name);
 
 }  // namespace kestrova

@@ -14,7 +14,7 @@ class FileSource : public ByteSource {
   std::size_t Read(std::span<char> buffer) override {
     std::size_t got = 0;
     if (const std::error_code error = file_.Read(buffer, got)) {
-      throw platform::SystemFailure(FailureKind::FileNotFound, Excerpt(name_, 260), error);
+      throw platform::SystemFailure(FailureKind::LibraryNotReadable, Excerpt(name_, 260), error);
     }
     return got;
   }
@@ -54,7 +54,18 @@ GearLibrary ReadGearLibrary(std::u16string_view file_name) {
   std::error_code error;
   platform::File file = platform::File::Open(*path, platform::File::Mode::Read, error);
   if (error == std::errc::no_such_file_or_directory) throw Missing(*path);
-  if (error) throw platform::SystemFailure(FailureKind::FileNotFound, Excerpt(file_name, 260), error);
+  if (error) throw platform::SystemFailure(FailureKind::LibraryNotReadable, Excerpt(file_name, 260), error);
+  // A library of 100 tooth counts is a few hundred bytes; a huge file is
+  // some other file, and reading it through would only keep the operator waiting.
+  std::uint64_t size = 0;
+  if ((error = file.Size(size))) {
+    throw platform::SystemFailure(FailureKind::LibraryNotReadable, Excerpt(file_name, 260), error);
+  }
+  if (size > kLibraryFileLimit) {
+    throw RunFailure(FailureKind::LibraryNotReadable,
+                     u"挂轮库文件过大：“" + Excerpt(file_name, 260) + u"”有 " + AsciiText(std::to_string(size)) +
+                         u" 个字节，最多 1 MiB");
+  }
   FileSource source(std::move(file), file_name);
   return ParseGearLibrary(source, file_name);
 }

@@ -40,7 +40,8 @@ std::vector<double> SearchableGears(const GearLibrary& library) {
         throw RunFailure(FailureKind::DivisionByZero, u"挂轮库第 " + SlotNumberText(i) + u" 个齿数为空");
       case GearEntry::Kind::Text:
         throw RunFailure(FailureKind::TypeMismatch,
-                         u"挂轮库第 " + SlotNumberText(i) + u" 个齿数“" + entry.text + u"”不是数字");
+                         u"挂轮库第 " + SlotNumberText(i) + u" 个齿数“" + entry.text +
+                             (entry.too_long ? u"”太长，不是数字" : u"”不是数字"));
       case GearEntry::Kind::Number:
         if (entry.value == 0) {
           throw RunFailure(FailureKind::DivisionByZero, u"挂轮库第 " + SlotNumberText(i) + u" 个齿数为 0");

@@ -19,8 +19,11 @@ namespace kestrova::platform {
 
 class File {
  public:
+  // Only regular files are opened: a folder gives std::errc::is_a_directory,
+  // anything else (a pipe, a device, a socket) FileIssue::NotRegularFile, at
+  // once, without waiting for a pipe's other end.
   enum class Mode {
-    Read,    // an existing file, read from the start; a folder is refused
+    Read,    // an existing file, read from the start
     Append,  // created when missing; every write lands at the end
   };
 
@@ -37,6 +40,15 @@ class File {
   bool is_open() const { return handle_ != kClosed; }
 
   std::error_code Size(std::uint64_t& size) const;
+  // Takes the exclusive lock that appending runs share, without waiting:
+  // `locked` is false while another holds it. The lock goes with Close().
+  // It binds only the runs that ask for it; an editor can still read.
+  std::error_code TryLock(bool& locked);
+  // Reserves the disk space for `length` more bytes after `size` without
+  // changing the file's length, so that writing them cannot run out of
+  // space; a file size limit that they would pass fails here too. Where the
+  // file system cannot reserve, nothing happens and no error is given.
+  std::error_code Reserve(std::uint64_t size, std::uint64_t length);
   // Reads up to buffer.size() bytes; `got` is 0 at the end of the file.
   std::error_code Read(std::span<char> buffer, std::size_t& got);
   // Writes all of `bytes` (in as many calls as the system needs); `written`

@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +21,8 @@ int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 File File::Open(const std::filesystem::path& path, Mode mode, std::error_code& error) {
   error.clear();
   const int flags = mode == Mode::Read ? O_RDONLY : O_WRONLY | O_APPEND | O_CREAT;
-  const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  // Without blocking: opening a pipe would otherwise wait for its other end.
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) {
     error = LastError();
     return {};
@@ -34,6 +37,14 @@ File File::Open(const std::filesystem::path& path, Mode mode, std::error_code& e
     error = std::make_error_code(std::errc::is_a_directory);
     return {};
   }
+  if (!S_ISREG(info.st_mode)) {
+    error = FileIssue::NotRegularFile;
+    return {};
+  }
+  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = LastError();
+    return {};
+  }
   return file;
 }
 
@@ -42,6 +53,35 @@ std::error_code File::Size(std::uint64_t& size) const {
   if (fstat(Fd(handle_), &info) != 0) return LastError();
   size = static_cast<std::uint64_t>(info.st_size);
   return {};
+}
+
+std::error_code File::TryLock(bool& locked) {
+  locked = false;
+  while (::flock(Fd(handle_), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return {};
+    if (errno != EINTR) return LastError();
+  }
+  locked = true;
+  return {};
+}
+
+std::error_code File::Reserve(std::uint64_t size, std::uint64_t length) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      size + length > limit.rlim_cur) {
+    return std::make_error_code(std::errc::file_too_large);
+  }
+  if (length == 0) return {};
+  for (;;) {
+    if (::fallocate(Fd(handle_), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(size),
+                    static_cast<off_t>(length)) == 0) {
+      return {};
+    }
+    if (errno == EINTR) continue;
+    // A file system that cannot reserve leaves the writer's rollback to act.
+    if (errno == EOPNOTSUPP || errno == ENOSYS) return {};
+    return LastError();
+  }
 }
 
 std::error_code File::Read(std::span<char> buffer, std::size_t& got) {

@@ -28,7 +28,44 @@ File File::Open(const std::filesystem::path& path, Mode mode, std::error_code& e
     }
     return {};
   }
-  return File(reinterpret_cast<std::intptr_t>(handle));
+  File file(reinterpret_cast<std::intptr_t>(handle));
+  // Pipes, consoles and devices open as files too; only disk files count.
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    error = FileIssue::NotRegularFile;
+    return {};
+  }
+  return file;
+}
+
+std::error_code File::TryLock(bool& locked) {
+  locked = false;
+  // One byte far beyond any report: the lock binds the runs that ask for it
+  // and leaves the text itself readable (Windows' locks are mandatory).
+  OVERLAPPED at{};
+  at.Offset = 0xFFFFFFFEu;
+  at.OffsetHigh = 0x7FFFFFFFu;
+  if (LockFileEx(Handle(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+    locked = true;
+    return {};
+  }
+  const std::error_code error = LastError();
+  if (error.value() == ERROR_LOCK_VIOLATION || error.value() == ERROR_IO_PENDING) return {};
+  return error;
+}
+
+std::error_code File::Reserve(std::uint64_t size, std::uint64_t length) {
+  FILE_ALLOCATION_INFO allocation{};
+  allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size + length);
+  if (!SetFileInformationByHandle(Handle(handle_), FileAllocationInfo, &allocation, sizeof allocation)) {
+    const std::error_code error = LastError();
+    // A file system that cannot reserve leaves the writer's rollback to act.
+    if (error.value() == ERROR_INVALID_PARAMETER || error.value() == ERROR_NOT_SUPPORTED ||
+        error.value() == ERROR_INVALID_FUNCTION) {
+      return {};
+    }
+    return error;
+  }
+  return {};
 }
 
 std::error_code File::Size(std::uint64_t& size) const {

@@ -14,6 +14,14 @@
 
 namespace kestrova::platform {
 
+// What the program itself finds wrong with a file, beside the system's errors.
+enum class FileIssue {
+  NotRegularFile = 1,  // a device, a pipe, a socket: never read or written as a file
+  TooLarge,            // larger than the file may be for its use
+  Locked,              // another run holds it for longer than one waits
+};
+std::error_code make_error_code(FileIssue issue);
+
 // The error of the system call that just failed: errno, or GetLastError() on
 // Windows.
 std::error_code LastError();
@@ -35,3 +43,6 @@ std::optional<std::u16string> NativeErrorText(std::error_code error);
 }  // namespace detail
 
 }  // namespace kestrova::platform
+
+template <>
+struct std::is_error_code_enum<kestrova::platform::FileIssue> : std::true_type {};

@@ -1,5 +1,7 @@
 #include "report/append_whole.h"
 
+#include <thread>
+
 #include "platform/file.h"
 #include "platform/system_error.h"
 
@@ -11,15 +13,44 @@ namespace {
   throw platform::SystemFailure(FailureKind::ReportNotWritable, platform::DisplayPath(path), error);
 }
 
+// A missing folder is named as a folder, not as the file that would be in it.
+[[noreturn]] void ThrowCannotOpen(const std::filesystem::path& path, std::error_code error) {
+  std::error_code ignored;
+  const std::filesystem::path folder = std::filesystem::absolute(path, ignored).parent_path();
+  if (error == std::errc::no_such_file_or_directory && !folder.empty() &&
+      !std::filesystem::is_directory(folder, ignored)) {
+    throw RunFailure(FailureKind::ReportNotWritable,
+                     u"找不到文件夹“" + platform::DisplayPath(folder) + u"”");
+  }
+  ThrowCannotWrite(path, error);
+}
+
+void Lock(platform::File& file, const std::filesystem::path& path, std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    bool locked = false;
+    if (const std::error_code error = file.TryLock(locked)) ThrowCannotWrite(path, error);
+    if (locked) return;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      throw RunFailure(FailureKind::ReportNotWritable,
+                       u"报告文件正被另一次计算占用：" + platform::DisplayPath(path));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 }  // namespace
 
-void AppendWhole(const std::filesystem::path& path, std::string_view bytes) {
+void AppendWhole(const std::filesystem::path& path, std::string_view bytes,
+                 std::chrono::milliseconds wait) {
   using platform::File;
   std::error_code error;
   File file = File::Open(path, File::Mode::Append, error);
-  if (error) ThrowCannotWrite(path, error);
+  if (error) ThrowCannotOpen(path, error);
+  Lock(file, path, wait);
   std::uint64_t original = 0;
   if ((error = file.Size(original))) ThrowCannotWrite(path, error);
+  if ((error = file.Reserve(original, bytes.size()))) ThrowCannotWrite(path, error);
 
   std::size_t written = 0;
   error = file.Write(bytes, written);
