@@ -1,4 +1,5 @@
 // End-to-end runs of kestrova-cli in a temporary folder.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <string>
@@ -164,6 +165,34 @@ TEST_F(CliTest, InputMethodAngleMarksGiveTheSameGears) {
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(numbers(outcome.out), ascii) << typed;
   }
+}
+
+TEST_F(CliTest, InputsThatAreNotFilesFailAtOnce) {
+  WriteBytes(report(), "earlier\r\n");
+  const std::string fifo = (work() / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string before;  // shell words before the command
+    std::string message;
+  };
+  // `timeout` turns a hang into status 124.
+  const std::vector<Case> cases = {
+      {"a FIFO as the library", {"--library", fifo}, "timeout 5 ", "不是普通文件"},
+      {"/dev/zero as the library", {"--library", "/dev/zero"}, "timeout 5 ", "不是普通文件"},
+      {"a folder as the library", {"--library", work().string()}, "timeout 5 ", "这是一个文件夹"},
+      {"a FIFO as the report file", {}, "KESTROVA_DRIVE_D=" + ShellQuote((work() / "fifo-drive").string()) + " timeout 5 ",
+       "不是普通文件"},
+  };
+  std::filesystem::create_directory(work() / "fifo-drive");
+  ASSERT_EQ(mkfifo((work() / "fifo-drive" / "Marlune.txt").c_str(), 0600), 0);
+  for (const Case& c : cases) {
+    const Outcome outcome = Run(c.arguments, c.before);
+    EXPECT_EQ(outcome.status, 1) << c.name;
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << c.name << ": " << outcome.err;
+  }
+  EXPECT_EQ(ReadBytes(report()), "earlier\r\n");
 }
 
 TEST_F(CliTest, HelpInTheUsersLanguage) {

@@ -1,7 +1,12 @@
 // Faults of the disk and the system: each ends in a named failure, and the
 // report file keeps its earlier bytes and gains the whole report or nothing.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <random>
@@ -12,6 +17,7 @@
 #include "app/calculation_run.h"
 #include "base/run_failure.h"
 #include "gears/gear_library.h"
+#include "report/append_whole.h"
 #include "platform/text_encoding.h"
 #include "test_files.h"
 #include "test_text.h"
@@ -202,6 +208,128 @@ TEST_F(IoFaultTest, ANumberItemLongerThanAnyNumberIsNamedAsTooLong) {
                      "第 3 个齿数“30");
   EXPECT_RUN_FAILURE(CalculationRun(Texts(), {.open_viewer = false}), FailureKind::TypeMismatch, "太长");
   EXPECT_EQ(ReadBytes(report()), earlier_);
+}
+
+// Several runs at once on one report file, half of them under a file size
+// limit that their report would pass: every run that succeeded has its
+// report in the file exactly once, whole, and a failed run has none.
+TEST_F(IoFaultTest, ConcurrentRunsWithFaultsLoseNoReport) {
+  constexpr int kRounds = 5;
+  constexpr int kRuns = 8;
+  int runs = 0;
+  int successes = 0;
+  int lost = 0;
+  std::string expected_file = earlier_;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<pid_t> children;
+    for (int run = 0; run < kRuns; ++run) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        // Each run's constant text is its own, so its report can be found.
+        const std::u16string constant = u"10 #" + testing::U16(std::to_string(round * kRuns + run));
+        if (run % 2 == 1) {
+          std::signal(SIGXFSZ, SIG_IGN);
+          const rlimit limit{static_cast<rlim_t>(std::filesystem::file_size(report()) + 100), RLIM_INFINITY};
+          setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        try {
+          CalculationRun({library().u16string(), constant, u"90", u"20", u"1"}, {.open_viewer = false});
+          _exit(0);
+        } catch (const RunFailure&) {
+          _exit(1);
+        }
+      }
+      children.push_back(pid);
+    }
+    std::vector<bool> succeeded;
+    for (pid_t pid : children) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      succeeded.push_back(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string file = ReadBytes(report());
+    ASSERT_EQ(file.compare(0, expected_file.size(), expected_file), 0) << "an earlier report changed";
+    const std::string added = file.substr(expected_file.size());
+    std::size_t found_length = 0;
+    for (int run = 0; run < kRuns; ++run) {
+      ++runs;
+      const std::string id = std::to_string(round * kRuns + run);
+      // The report's line "10 #<id>*sinβ/mn/K=0.5000000" names its run.
+      const std::string marker = "10 #" + id + platform::ToAnsi(u"*sinβ");
+      const std::size_t count = [&] {
+        std::size_t n = 0;
+        for (std::size_t at = added.find(marker); at != std::string::npos; at = added.find(marker, at + 1)) ++n;
+        return n;
+      }();
+      const bool success = succeeded[static_cast<std::size_t>(run)];
+      EXPECT_EQ(count, success ? 1u : 0u) << "run " << id;
+      if (success) ++successes;
+      if (success && count == 0) ++lost;
+    }
+    // Whole reports only: eight lines each, nothing else.
+    for (std::size_t at = 0; at < added.size();) {
+      const std::size_t end = [&] {
+        std::size_t e = at;
+        for (int line = 0; line < 8; ++line) e = added.find("\r\n", e) + 2;
+        return e;
+      }();
+      ASSERT_GT(end, at + 8);
+      const std::string one = added.substr(at, end - at);
+      EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 8);
+      EXPECT_EQ(one.substr(0, 48), std::string(46, '-') + "\r\n");
+      EXPECT_EQ(one.substr(one.size() - 48), std::string(46, '-') + "\r\n");
+      found_length = end;
+      at = end;
+    }
+    EXPECT_EQ(found_length, added.size());
+    expected_file = file;
+  }
+  EXPECT_EQ(runs, kRounds * kRuns);
+  EXPECT_GE(successes, kRounds * kRuns / 2);
+  EXPECT_EQ(lost, 0);
+  std::printf("concurrent runs: %d, succeeded: %d, reports lost: %d\n", runs, successes, lost);
+}
+
+// A report file held by another run: this one waits, then gives up with a
+// named failure, the file untouched.
+TEST_F(IoFaultTest, AReportFileHeldTooLongIsNamed) {
+  const int fd = ::open(report().c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  EXPECT_RUN_FAILURE(AppendWhole(report(), "abc", std::chrono::milliseconds(200)),
+                     FailureKind::ReportNotWritable, "报告文件正被另一次计算占用");
+  flock(fd, LOCK_UN);
+  AppendWhole(report(), "abc", std::chrono::milliseconds(200));
+  ::close(fd);
+  EXPECT_EQ(ReadBytes(report()), earlier_ + "abc");
+}
+
+// A real full disk: a small tmpfs in a mount namespace of a child's own.
+// Needs the right to mount, which CI's root has; others skip.
+TEST_F(IoFaultTest, AFullDiskIsNamedAndTheReportFileKeepsItsBytes) {
+  const std::filesystem::path disk = work() / "small-disk";
+  std::filesystem::create_directory(disk);
+  const int status = testing::RunInChild(
+      [&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+          return 77;
+        }
+        setenv("KESTROVA_DRIVE_D", disk.c_str(), 1);
+        const std::string earlier(60 * 1024, 'x');
+        WriteBytes(disk / "Marlune.txt", earlier);
+        // Fill what is left of the disk.
+        WriteBytes(disk / "filler", std::string(3 * 1024, 'f'));
+        for (int i = 0; std::filesystem::space(disk).available > 0 && i < 64; ++i) {
+          std::ofstream(disk / ("f" + std::to_string(i)), std::ios::binary) << std::string(512, 'f');
+        }
+        const bool named = testing::FailsAs([&] { CalculationRun(Texts(), {.open_viewer = false}); },
+                                            FailureKind::ReportNotWritable, "磁盘已满");
+        return named && ReadBytes(disk / "Marlune.txt") == earlier ? 0 : 1;
+      },
+      false);
+  if (status == 77) GTEST_SKIP() << "no right to mount a small file system here";
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(IoFaultTest, FieldTextsOfAnyContent) {
