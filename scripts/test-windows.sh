@@ -79,6 +79,19 @@ status=0
 check "a missing library with a Chinese name exits 1" \
   "[ $status -eq 1 ] && grep -q '文件未找到：在文件夹.*中找不到“缺少.txt”' '$scratch/err.txt'"
 
+# Eight runs at once append eight whole reports, one at a time.
+rm -f "$report"
+pids=()
+for _ in $(seq 1 8); do
+  (cd "$work" && wine "$cli" >/dev/null 2>&1) &
+  pids+=($!)
+done
+concurrent_ok=0
+for pid in "${pids[@]}"; do wait "$pid" && concurrent_ok=$((concurrent_ok + 1)); done
+check "eight concurrent runs all succeed" "[ $concurrent_ok -eq 8 ]"
+check "and append eight whole reports" \
+  "cmp -s '$report' <(for _ in 1 2 3 4 5 6 7 8; do cat '$scratch/expected.gbk'; done)"
+
 # notepad needs a display: a virtual one that outlives kestrova-cli.exe.
 Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$scratch/display" >/dev/null 2>&1 &
 xvfb=$!

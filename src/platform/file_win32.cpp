@@ -16,8 +16,10 @@ HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 File File::Open(const std::filesystem::path& path, Mode mode, std::error_code& error) {
   error.clear();
   const bool read = mode == Mode::Read;
+  // Shared for writing too: appending runs take turns through TryLock, and
+  // refusing the open would fail a run that could simply wait.
   HANDLE handle = CreateFileW(path.c_str(), read ? GENERIC_READ : GENERIC_WRITE,
-                              read ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ, nullptr,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               read ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     error = LastError();
@@ -60,7 +62,7 @@ std::error_code File::Reserve(std::uint64_t size, std::uint64_t length) {
     const std::error_code error = LastError();
     // A file system that cannot reserve leaves the writer's rollback to act.
     if (error.value() == ERROR_INVALID_PARAMETER || error.value() == ERROR_NOT_SUPPORTED ||
-        error.value() == ERROR_INVALID_FUNCTION) {
+        error.value() == ERROR_INVALID_FUNCTION || error.value() == ERROR_CALL_NOT_IMPLEMENTED) {
       return {};
     }
     return error;
@@ -122,6 +124,10 @@ std::optional<std::filesystem::path> PathFromText(std::u16string_view text) {
   return std::filesystem::path(std::wstring(text.begin(), text.end()));
 }
 
-std::u16string DisplayPath(const std::filesystem::path& path) { return path.u16string(); }
+// The wide name unit for unit: path::u16string() would throw on a lone surrogate.
+std::u16string DisplayPath(const std::filesystem::path& path) {
+  const std::wstring& native = path.native();
+  return std::u16string(native.begin(), native.end());
+}
 
 }  // namespace kestrova::platform

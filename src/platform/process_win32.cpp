@@ -8,7 +8,8 @@ namespace kestrova::platform {
 void StartProgram(const std::u16string& program, const std::filesystem::path& file) {
   // The command line "notepad d:\Marlune.txt": the file quoted only where it
   // holds a blank.
-  const std::u16string argument = file.u16string();
+  const std::wstring& native = file.native();
+  const std::u16string argument(native.begin(), native.end());
   const bool quote = argument.find_first_of(u" \t") != std::u16string::npos;
   std::u16string command = program + u" ";
   if (quote) command += u'"';

@@ -32,6 +32,7 @@ std::optional<std::u16string> detail::NativeErrorText(std::error_code error) {
     case ERROR_FILE_TOO_LARGE: return u"文件太大";
     case ERROR_INVALID_PARAMETER: return u"参数无效";
     case ERROR_NOT_SUPPORTED: return u"不支持该操作";
+    case ERROR_CALL_NOT_IMPLEMENTED: return u"系统不支持该功能";
     case ERROR_BAD_EXE_FORMAT: return u"不是可执行程序";
     default: return std::nullopt;
   }
