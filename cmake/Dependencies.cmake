@@ -28,6 +28,6 @@ if(KESTROVA_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 
-if(KESTROVA_BUILD_GUI)
+if(KESTROVA_BUILD_GUI AND NOT WIN32)
   find_package(Qt6 REQUIRED COMPONENTS Widgets)
 endif()

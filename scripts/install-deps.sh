@@ -19,7 +19,8 @@ packages=(
 )
 
 if $windows; then
-  packages+=(g++-mingw-w64-x86-64-posix wine wine64 locales procps)
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine locales procps
+             librsvg2-bin imagemagick fonts-arphic-uming xdotool xclip)
 fi
 
 missing=()

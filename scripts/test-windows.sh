@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# `make test-windows`: cross-builds the core, kestrova-cli and the core's unit
-# tests for Windows with MinGW-w64 and runs them under Wine, in a throw-away
-# Wine prefix whose drive D: is a temporary folder. Then runs kestrova-cli.exe
-# end to end: the report appended to d:\Marlune.txt in GBK with CR LF, a
-# failure that leaves it untouched, and notepad started with --open.
+# `make test-windows`: cross-builds kestrova.exe, kestrova-cli.exe and the
+# core's unit tests for Windows with MinGW-w64 and runs them under Wine, in a
+# throw-away Wine prefix whose drive D: is a temporary folder. Then runs
+# kestrova-cli.exe end to end (the report appended to d:\Marlune.txt in GBK
+# with CR LF, a failure that leaves it untouched, eight runs at once, notepad
+# started with --open) and drives the window kestrova.exe as an operator would
+# (scripts/test-windows-window.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-windows
@@ -25,6 +27,19 @@ drive=$scratch/drive-d
 work=$scratch/work
 mkdir -p "$drive" "$work"
 ln -sfn "$drive" "$WINEPREFIX/dosdevices/d:"
+
+# What makes the window reliable under Wine on a bare Xvfb:
+#  - Wine draws its own frames and captions (there is no window manager);
+#  - Debian's Wine does not load its own fonts: copy them into the prefix;
+#  - "宋体"/SimSun become AR PL UMing, a Song face whose lines fit the fields.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+for face in 宋体 SimSun; do
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+    /v "$face" /t REG_SZ /d 'AR PL UMing CN' /f >/dev/null 2>&1
+done
+mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+wineserver -w
 
 echo "== unit tests under Wine"
 if ! ctest --test-dir "$build" --output-on-failure; then
@@ -109,6 +124,13 @@ check "--open starts notepad" "$started"
 check "notepad was given d:\\Marlune.txt" \
   "pgrep -a -f -i '^notepad' | grep -q -i 'd:.Marlune.txt'"
 pkill -f -i '^notepad' 2>/dev/null || true
+
+echo "== kestrova.exe, the window, driven as an operator would"
+export KESTROVA_BUILD=$build KESTROVA_SCRATCH=$scratch KESTROVA_WORK=$work KESTROVA_DRIVE=$drive \
+  KESTROVA_EXPECTED_GBK=$scratch/expected.gbk
+if ! bash "$root/scripts/test-windows-window.sh"; then
+  failures=$((failures + 1))
+fi
 kill $xvfb 2>/dev/null || true
 
 if [ $failures -ne 0 ]; then

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The window kestrova.exe under Wine, driven with xdotool on the Xvfb display
+# that test-windows.sh started (DISPLAY, WINEPREFIX and the KESTROVA_* folders
+# come from there). kestrova-probe.exe reads the window's state from inside
+# Windows. Screenshots go to the build folder: window.png, error-box.png.
+set -uo pipefail
+build=$KESTROVA_BUILD
+work=$KESTROVA_WORK
+report=$KESTROVA_DRIVE/Marlune.txt
+expected=$KESTROVA_EXPECTED_GBK
+probe=$build/tests/kestrova-probe.exe
+failures=0
+check() {
+  if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
+}
+# Polls `condition` for up to `seconds`.
+wait_for() {
+  local seconds=$1 condition=$2
+  for _ in $(seq 1 $((seconds * 5))); do
+    if eval "$condition"; then return 0; fi
+    sleep 0.2
+  done
+  return 1
+}
+reports() { [ -f "$report" ] && cmp -s "$report" <(for _ in $(seq 1 "$1"); do cat "$expected"; done); }
+notepad_started() { pgrep -f -i '^notepad' >/dev/null; }
+close_notepad() {
+  pkill -f -i '^notepad' 2>/dev/null || true
+  wait_for 10 '! notepad_started' || true
+}
+focus_window() { xdotool windowfocus --sync "$window" 2>/dev/null || true; sleep 0.3; }
+# Types any text into the focused field through the clipboard: xdotool's
+# own typing drops Chinese characters under Wine.
+paste_text() {
+  printf '%s' "$1" | xclip -selection clipboard
+  xdotool key ctrl+a ctrl+v
+  sleep 0.3
+}
+screenshot() {
+  local x y w h
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  import -window root -crop "$((WIDTH + 40))x$((HEIGHT + 200))+$((X > 20 ? X - 20 : 0))+$((Y > 40 ? Y - 40 : 0))" \
+    "$build/$1" 2>/dev/null
+}
+
+rm -f "$report"
+(cd "$work" && wine "$build/src/win32/kestrova.exe" >/dev/null 2>&1) &
+window=""
+for _ in $(seq 1 150); do
+  window=$(xdotool search --onlyvisible --name '^Kestrova$' 2>/dev/null | head -1)
+  [ -n "$window" ] && wine "$probe" client-size >/dev/null 2>&1 && break
+  sleep 0.2
+done
+check "the window appears" "[ -n '$window' ]"
+if [ -z "$window" ]; then exit 1; fi
+sleep 1
+check "its client area is 686x193 at 96 dpi" "[ \"\$(wine '$probe' client-size | tr -d '\r')\" = 686x193 ]"
+check "the focus is on Command4 at start" "[ \"\$(wine '$probe' focus | tr -d '\r')\" = Command4 ]"
+focus_window
+screenshot window.png
+check "a screenshot of the window is kept" "[ -s '$build/window.png' ]"
+
+xdotool key space
+check "Space on the focused button appends the report, GBK with CR LF, byte for byte" "wait_for 30 'reports 1'"
+check "and starts notepad" "wait_for 20 notepad_started"
+check "notepad was given d:\\Marlune.txt" "pgrep -a -f -i '^notepad' | grep -q -i 'd:.Marlune.txt'"
+close_notepad
+focus_window
+xdotool key Return
+check "Enter on the focused button appends a second report" "wait_for 30 'reports 2'"
+check "and starts notepad again" "wait_for 20 notepad_started"
+close_notepad
+
+# A library with a Chinese name, pasted in.
+cp "$work/挂轮库.txt" "$work/齿轮库.txt"
+focus_window
+xdotool key Tab
+paste_text "齿轮库.txt"
+check "the pasted Chinese name stands in Text1" "[ \"\$(wine '$probe' text Text1 | tr -d '\r')\" = 齿轮库.txt ]"
+xdotool key shift+Tab
+xdotool key Return
+check "a library with a Chinese name is found" "wait_for 30 'reports 3'"
+close_notepad
+
+# A missing library: the error box, dismissed with Enter; the window stays.
+focus_window
+xdotool key Tab
+paste_text "缺少.txt"
+xdotool key shift+Tab
+xdotool key Return
+check "a missing library shows the error box" "wait_for 20 \"wine '$probe' message-box >/dev/null 2>&1\""
+box_text=$(wine "$probe" message-box 2>/dev/null | tr -d '\r')
+echo "     the box says: $box_text"
+check "naming the file that is missing" "grep -q '找不到“缺少.txt”' <<<'$box_text'"
+screenshot error-box.png
+xdotool key Return
+check "Enter dismisses the box" "wait_for 10 \"! wine '$probe' message-box >/dev/null 2>&1\""
+check "the window is still there" "xdotool search --onlyvisible --name '^Kestrova$' >/dev/null"
+check "the focus is in Text1, the field at fault" "wait_for 5 \"[ \\\"\\\$(wine '$probe' focus | tr -d '\r')\\\" = Text1 ]\""
+check "the report is unchanged" "reports 3"
+paste_text "挂轮库.txt"
+xdotool key shift+Tab
+xdotool key Return
+check "a second press succeeds" "wait_for 30 'reports 4'"
+close_notepad
+
+pkill -f "kestrova.exe" 2>/dev/null || true
+[ $failures -eq 0 ]

@@ -1,0 +1,9 @@
+// kestrova.exe: the window of the change-gear calculator on Windows.
+#include <windows.h>
+
+#include "win32/form6.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+  kestrova::win32::Form6 window(instance);
+  return window.Run(show);
+}

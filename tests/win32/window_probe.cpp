@@ -1,0 +1,112 @@
+// kestrova-probe.exe: looks into the running window Form6 from outside, as
+// the end-to-end test under Wine needs it:
+//   client-size          the client area, "686x193"
+//   text NAME            a control's text, in UTF-8
+//   set-text NAME TEXT   sets a control's text (WM_SETTEXT), TEXT in UTF-8
+//   focus                the name of the control that has the focus
+//   message-box          the text of an open message box, if any (exit 1 if none)
+// Exit status 0 on success, 1 when the window or the control is not there.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "app/window_description.h"
+#include "base/utf.h"
+
+namespace {
+
+HWND Form() { return FindWindowW(L"KestrovaForm6", nullptr); }
+
+int IndexOf(std::string_view name) {
+  const auto& controls = kestrova::Form6Description().controls;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+HWND Control(std::string_view name) {
+  const int index = IndexOf(name);
+  return index < 0 ? nullptr : GetDlgItem(Form(), 100 + index);
+}
+
+std::string TextOf(HWND window) {
+  wchar_t buffer[1024] = {};
+  GetWindowTextW(window, buffer, 1024);
+  const std::wstring_view text(buffer);
+  return kestrova::ToUtf8(std::u16string(text.begin(), text.end()));
+}
+
+void Print(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+BOOL CALLBACK FindBox(HWND window, LPARAM found) {
+  wchar_t type[64] = {};
+  GetClassNameW(window, type, 64);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  DWORD form_process = 0;
+  GetWindowThreadProcessId(Form(), &form_process);
+  if (std::wstring_view(type) == L"#32770" && process == form_process && IsWindowVisible(window)) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2 || Form() == nullptr) return 1;
+  auto arg = [&](int i) {
+    const std::wstring_view w(argv[i]);
+    return kestrova::ToUtf8(std::u16string(w.begin(), w.end()));
+  };
+  const std::string command = arg(1);
+  if (command == "client-size") {
+    RECT client{};
+    GetClientRect(Form(), &client);
+    Print(std::to_string(client.right) + "x" + std::to_string(client.bottom));
+    return 0;
+  }
+  if (command == "text" && argc == 3) {
+    HWND control = Control(arg(2));
+    if (control == nullptr) return 1;
+    Print(TextOf(control));
+    return 0;
+  }
+  if (command == "set-text" && argc == 4) {
+    HWND control = Control(arg(2));
+    if (control == nullptr) return 1;
+    const std::u16string text = kestrova::FromUtf8(arg(3));
+    const std::wstring wide(text.begin(), text.end());
+    SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    return 0;
+  }
+  if (command == "focus") {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(Form(), nullptr), &info)) return 1;
+    const auto& controls = kestrova::Form6Description().controls;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      if (GetDlgItem(Form(), 100 + static_cast<int>(i)) == info.hwndFocus) {
+        Print(std::string(controls[i].name));
+        return 0;
+      }
+    }
+    Print("");
+    return 0;
+  }
+  if (command == "message-box") {
+    HWND box = nullptr;
+    EnumWindows(FindBox, reinterpret_cast<LPARAM>(&box));
+    if (box == nullptr) return 1;
+    Print(TextOf(GetDlgItem(box, 0xFFFF)));
+    return 0;
+  }
+  return 1;
+}
