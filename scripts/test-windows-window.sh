@@ -29,12 +29,18 @@ close_notepad() {
   wait_for 10 '! notepad_started' || true
 }
 focus_window() { xdotool windowfocus --sync "$window" 2>/dev/null || true; sleep 0.3; }
-# Types any text into the focused field through the clipboard: xdotool's
-# own typing drops Chinese characters under Wine.
+# Types any text into the focused field `field` through the clipboard:
+# xdotool's own typing drops Chinese characters under Wine. xclip stays in the
+# background to serve the clipboard, so it must not hold our output open.
 paste_text() {
-  printf '%s' "$1" | xclip -selection clipboard
-  xdotool key ctrl+a ctrl+v
-  sleep 0.3
+  local field=$1 text=$2
+  for _ in 1 2 3; do
+    printf '%s' "$text" | xclip -selection clipboard >/dev/null 2>&1
+    wait_for 5 "[ \"\$(xclip -o -selection clipboard 2>/dev/null)\" = '$text' ]"
+    xdotool key ctrl+a ctrl+v
+    if wait_for 5 "[ \"\$(wine '$probe' text $field | tr -d '\r')\" = '$text' ]"; then return 0; fi
+  done
+  return 1
 }
 screenshot() {
   local x y w h
@@ -45,11 +51,14 @@ screenshot() {
 
 rm -f "$report"
 (cd "$work" && wine "$build/src/win32/kestrova.exe" >/dev/null 2>&1) &
+# The first start in a fresh prefix loads the fonts: allow it two minutes.
 window=""
-for _ in $(seq 1 150); do
+deadline=$((SECONDS + 120))
+while [ $SECONDS -lt $deadline ]; do
   window=$(xdotool search --onlyvisible --name '^Kestrova$' 2>/dev/null | head -1)
   [ -n "$window" ] && wine "$probe" client-size >/dev/null 2>&1 && break
-  sleep 0.2
+  window=""
+  sleep 0.5
 done
 check "the window appears" "[ -n '$window' ]"
 if [ -z "$window" ]; then exit 1; fi
@@ -75,8 +84,7 @@ close_notepad
 cp "$work/挂轮库.txt" "$work/齿轮库.txt"
 focus_window
 xdotool key Tab
-paste_text "齿轮库.txt"
-check "the pasted Chinese name stands in Text1" "[ \"\$(wine '$probe' text Text1 | tr -d '\r')\" = 齿轮库.txt ]"
+check "a Chinese name pasted into Text1 stands there" "paste_text Text1 齿轮库.txt"
 xdotool key shift+Tab
 xdotool key Return
 check "a library with a Chinese name is found" "wait_for 30 'reports 3'"
@@ -85,7 +93,7 @@ close_notepad
 # A missing library: the error box, dismissed with Enter; the window stays.
 focus_window
 xdotool key Tab
-paste_text "缺少.txt"
+paste_text Text1 "缺少.txt"
 xdotool key shift+Tab
 xdotool key Return
 check "a missing library shows the error box" "wait_for 20 \"wine '$probe' message-box >/dev/null 2>&1\""
@@ -98,11 +106,12 @@ check "Enter dismisses the box" "wait_for 10 \"! wine '$probe' message-box >/dev
 check "the window is still there" "xdotool search --onlyvisible --name '^Kestrova$' >/dev/null"
 check "the focus is in Text1, the field at fault" "wait_for 5 \"[ \\\"\\\$(wine '$probe' focus | tr -d '\r')\\\" = Text1 ]\""
 check "the report is unchanged" "reports 3"
-paste_text "挂轮库.txt"
+paste_text Text1 "挂轮库.txt"
 xdotool key shift+Tab
 xdotool key Return
 check "a second press succeeds" "wait_for 30 'reports 4'"
 close_notepad
 
 pkill -f "kestrova.exe" 2>/dev/null || true
+pkill -x xclip 2>/dev/null || true
 [ $failures -eq 0 ]
