@@ -61,7 +61,13 @@ while [ $SECONDS -lt $deadline ]; do
   sleep 0.5
 done
 check "the window appears" "[ -n '$window' ]"
-if [ -z "$window" ]; then exit 1; fi
+if [ -z "$window" ]; then
+  echo "     X windows named Kestrova: $(xdotool search --name Kestrova 2>&1 | tr '\n' ' ')"
+  echo "     probe: $(wine "$probe" client-size 2>&1 | tr '\n' ' ') (status $?)"
+  echo "     processes: $(pgrep -a -f -i 'kestrova|explorer' | tr '\n' ';')"
+  import -window root "$build/window-missing.png" 2>/dev/null
+  exit 1
+fi
 sleep 1
 check "its client area is 686x193 at 96 dpi" "[ \"\$(wine '$probe' client-size | tr -d '\r')\" = 686x193 ]"
 check "the focus is on Command4 at start" "[ \"\$(wine '$probe' focus | tr -d '\r')\" = Command4 ]"

@@ -17,9 +17,17 @@ export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtm
 export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8  # Wine's ANSI code page is then 936 (GBK)
 cleanup() {
   wineserver -k 2>/dev/null || true
+  kill "${xvfb:-}" 2>/dev/null || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+
+# A private virtual display, there before Wine starts: Wine's desktop process
+# stays with the display it started with, and notepad and the window need one.
+Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 1 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$scratch/display")
 
 wine wineboot -i >/dev/null 2>&1 || true
 wineserver -w  # the prefix (profile folders, temp folder) is complete only then
@@ -107,11 +115,6 @@ check "eight concurrent runs all succeed" "[ $concurrent_ok -eq 8 ]"
 check "and append eight whole reports" \
   "cmp -s '$report' <(for _ in 1 2 3 4 5 6 7 8; do cat '$scratch/expected.gbk'; done)"
 
-# notepad needs a display: a virtual one that outlives kestrova-cli.exe.
-Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$scratch/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 1 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$scratch/display")
 status=0
 (cd "$work" && wine "$cli" --open >/dev/null 2>"$scratch/err.txt") || status=$?
 check "with --open it exits 0" "[ $status -eq 0 ]"
@@ -131,7 +134,6 @@ export KESTROVA_BUILD=$build KESTROVA_SCRATCH=$scratch KESTROVA_WORK=$work KESTR
 if ! bash "$root/scripts/test-windows-window.sh"; then
   failures=$((failures + 1))
 fi
-kill $xvfb 2>/dev/null || true
 
 if [ $failures -ne 0 ]; then
   echo "$failures end-to-end check(s) failed"

@@ -16,6 +16,7 @@ std::u16string_view KindName(FailureKind kind) {
     case FailureKind::ReportNotWritable: return u"无法写入报告文件";
     case FailureKind::EditorNotStarted: return u"无法启动文本编辑器";
     case FailureKind::LibraryNotReadable: return u"无法读取挂轮库文件";
+    case FailureKind::NothingMountable: return u"挂轮库里没有能挂上的组合";
   }
   return u"未知错误";
 }

@@ -23,6 +23,7 @@ enum class FailureKind {
   ReportNotWritable,
   EditorNotStarted,
   LibraryNotReadable,
+  NothingMountable,
 };
 
 // The window field a failure belongs to, so that the operator can be taken to

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/run_failure.h"
+#include "convert/leading_number.h"
 
 namespace kestrova {
 
@@ -53,12 +54,27 @@ std::vector<double> SearchableGears(const GearLibrary& library) {
   return gears;
 }
 
-TopThree StartTable(const std::vector<double>& gears, double target_ratio) {
+TopThree StartTable(const std::vector<double>& gears, double target_ratio, const SearchFilter& filter) {
   TopThree table;
   RankRow& first = table.ranks[0];
-  first = {gears[0], gears[1], gears[2], gears[3], 0};
-  first.error = CandidateError(first.a2, first.b2, first.c2, first.d2, target_ratio);
-  return table;
+  const std::size_t n = gears.size();
+  // The loop order of the search; without a filter the first is slots 0 to 3.
+  for (std::size_t p = 0; p + 1 < n; ++p) {
+    for (std::size_t q = 0; q + 1 < n; ++q) {
+      if (p == q) continue;
+      for (std::size_t r = p + 1; r < n; ++r) {
+        if (r == q) continue;
+        for (std::size_t s = q + 1; s < n; ++s) {
+          if (s == p || s == r || !filter.Accepts(gears[p], gears[q], gears[r], gears[s])) continue;
+          first = {gears[p], gears[q], gears[r], gears[s], 0};
+          first.error = CandidateError(first.a2, first.b2, first.c2, first.d2, target_ratio);
+          return table;
+        }
+      }
+    }
+  }
+  throw RunFailure(FailureKind::NothingMountable,
+                   u"挂轮间隙 " + NumberText15(filter.clearance.value_or(0)) + u" 个齿");
 }
 
 void RankCandidate(TopThree& table, const RankRow& candidate) {
@@ -99,23 +115,24 @@ static_assert(kLibraryCapacity <= 256, "a slot number must fit SlotPair's bytes"
 // Stage 1, the plain fallback: every combination of the block (p, q) -- a2
 // and b2 from slots p and q -- evaluated and ranked in loop order.
 void RankBlock(const std::vector<double>& gears, std::size_t p, std::size_t q, double target_ratio,
-               TopThree& table) {
+               const SearchFilter& filter, TopThree& table) {
   const std::size_t n = gears.size();
   for (std::size_t r = p + 1; r < n; ++r) {
     if (r == q) continue;
     for (std::size_t s = q + 1; s < n; ++s) {
-      if (s == p || s == r) continue;
+      if (s == p || s == r || !filter.Accepts(gears[p], gears[q], gears[r], gears[s])) continue;
       RankCandidate(table, {gears[p], gears[q], gears[r], gears[s],
                             CandidateError(gears[p], gears[q], gears[r], gears[s], target_ratio)});
     }
   }
 }
 
-void RankAllPlainly(const std::vector<double>& gears, double target_ratio, TopThree& table) {
+void RankAllPlainly(const std::vector<double>& gears, double target_ratio, const SearchFilter& filter,
+                    TopThree& table) {
   const std::size_t n = gears.size();
   for (std::size_t p = 0; p + 1 < n; ++p) {
     for (std::size_t q = 0; q + 1 < n; ++q) {
-      if (p != q) RankBlock(gears, p, q, target_ratio, table);
+      if (p != q) RankBlock(gears, p, q, target_ratio, filter, table);
     }
   }
 }
@@ -258,13 +275,14 @@ struct Hit {
 // below the threshold, evaluated exactly and ranked in loop order.
 void RankHits(const std::vector<double>& gears, std::size_t p, std::size_t q, double target_ratio,
               const PairRatios& pairs, std::pair<std::size_t, std::size_t> range, KWindow window,
-              double threshold, std::vector<Hit>& hits, TopThree& table) {
+              double threshold, const SearchFilter& filter, std::vector<Hit>& hits, TopThree& table) {
   hits.clear();
   for (std::size_t i = range.first; i < range.second; ++i) {
     const double k = pairs.ratio(i);
     if (!(k >= window.low && k <= window.high)) continue;
     const SlotPair rs = pairs.slots(i);
     if (rs.r <= p || rs.s <= q || rs.r == q || rs.s == p) continue;
+    if (!filter.Accepts(gears[p], gears[q], gears[rs.r], gears[rs.s])) continue;
     const double error = CandidateError(gears[p], gears[q], gears[rs.r], gears[rs.s], target_ratio);
     if (error < threshold) hits.push_back({rs, error});
   }
@@ -285,11 +303,14 @@ void RankHits(const std::vector<double>& gears, std::size_t p, std::size_t q, do
 // would have left the table as it was, and the candidates that are evaluated
 // are ranked one by one in loop order with the exact arithmetic. Skipping
 // therefore changes nothing.
-TopThree SearchTopThree(const GearLibrary& library, double target_ratio) {
+//
+// A filter takes nothing from this: the skipped candidates are those it
+// would refuse anyway, and it is asked before any candidate is ranked.
+TopThree SearchTopThree(const GearLibrary& library, double target_ratio, const SearchFilter& filter) {
   const std::vector<double> gears = detail::SearchableGears(library);
-  TopThree table = detail::StartTable(gears, target_ratio);
+  TopThree table = detail::StartTable(gears, target_ratio, filter);
   if (!WindowIsSound(gears, target_ratio)) {
-    RankAllPlainly(gears, target_ratio, table);
+    RankAllPlainly(gears, target_ratio, filter, table);
     return table;
   }
 
@@ -308,9 +329,9 @@ TopThree SearchTopThree(const GearLibrary& library, double target_ratio) {
       const KWindow window = WindowOfK(gears[p] / gears[q], target_ratio, threshold);
       const auto range = pairs.Range(window);
       if (range.second - range.first > plain_above) {
-        RankBlock(gears, p, q, target_ratio, table);
+        RankBlock(gears, p, q, target_ratio, filter, table);
       } else {
-        RankHits(gears, p, q, target_ratio, pairs, range, window, threshold, hits, table);
+        RankHits(gears, p, q, target_ratio, pairs, range, window, threshold, filter, hits, table);
       }
     }
   }

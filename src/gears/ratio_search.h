@@ -3,9 +3,11 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "gears/gear_library.h"
+#include "gears/mounting.h"
 
 namespace kestrova {
 
@@ -39,11 +41,24 @@ inline double CandidateError(double a2, double b2, double c2, double d2, double 
   return std::fabs(CandidateRatio(a2, b2, c2, d2) - target_ratio);
 }
 
+// Which combinations the search ranks: all of them, or with a clearance only
+// those that can be mounted in some arrangement (see MountingArrangement).
+struct SearchFilter {
+  std::optional<double> clearance;
+
+  bool Accepts(double a2, double b2, double c2, double d2) const {
+    return !clearance || Mountable(a2, b2, c2, d2, *clearance);
+  }
+};
+
 // Every assignment of four different library slots p, q, r, s to a2, b2,
 // c2, d2 with p < r and q < s, in the loop order p, q, r, s, ranked into the
 // start table. The result is exactly that of the four plain nested loops,
-// ties and placeholder rows included. Throws as SearchableGears does.
-TopThree SearchTopThree(const GearLibrary& library, double target_ratio);
+// ties and placeholder rows included. With a filter, the same loops over only
+// the combinations it accepts, rank 1 starting as the first of them. Throws
+// as SearchableGears and StartTable do.
+TopThree SearchTopThree(const GearLibrary& library, double target_ratio,
+                        const SearchFilter& filter = {});
 
 // The search's steps, public for the tests that check each of them.
 namespace detail {
@@ -64,7 +79,10 @@ std::vector<double> SearchableGears(const GearLibrary& library);
 // hold the placeholder 9/9/9/9 with error 9. Deliberately rank 1 holds those
 // real gears, not 9/9/9/9 beside their error, so that no row shows a train
 // whose error it does not have.
-TopThree StartTable(const std::vector<double>& gears, double target_ratio);
+// With a filter, rank 1 holds the first combination in loop order that the
+// filter accepts; RunFailure(NothingMountable) when it accepts none.
+TopThree StartTable(const std::vector<double>& gears, double target_ratio,
+                    const SearchFilter& filter = {});
 
 // Places one candidate in the table by the ranking rules:
 //  - an error below rank 1's moves ranks 1 and 2 down and takes rank 1;

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Checks the packages `make dist` made, as CI does:
+#  - the .deb passes lintian without errors, installs with apt, and its
+#    kestrova-cli runs from PATH on the installed example library; then it is
+#    removed again;
+#  - the zip's kestrova-cli.exe runs under Wine on the example library inside it.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+version=$(sed -n 's/^project(Kestrova VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+deb=$root/dist/kestrova_${version}_amd64.deb
+zip_file=$root/dist/kestrova-$version-windows-x86_64.zip
+scratch=$(mktemp -d)
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+echo "== lintian"
+lintian --no-tag-display-limit "$deb" | tee "$scratch/lintian.txt" || true
+if grep -q '^E:' "$scratch/lintian.txt"; then
+  echo "lintian reports errors"
+  exit 1
+fi
+
+echo "== the package installed with apt"
+if dpkg-query -W -f='${Status}' kestrova 2>/dev/null | grep -q 'install ok installed'; then
+  echo "kestrova is installed already; not touching it"
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get install -y -qq "$deb" >/dev/null
+status=0
+(
+  cd "$scratch"
+  cp /usr/share/kestrova/examples/挂轮库.txt .
+  KESTROVA_DRIVE_D=$scratch kestrova-cli >"$scratch/out.txt"
+  grep -q '第一名a2/b2\*c2/d2=20/95\*34/100' "$scratch/out.txt"
+  [ -s "$scratch/Marlune.txt" ]
+  [ -x /usr/bin/kestrova ] && [ -f /usr/share/applications/kestrova.desktop ] &&
+    [ -f /usr/share/icons/hicolor/scalable/apps/kestrova.svg ] &&
+    [ -f /usr/share/man/man1/kestrova-cli.1.gz ]
+) || status=$?
+apt-get remove -y -qq kestrova >/dev/null
+[ $status -eq 0 ] || { echo "the installed package did not run"; exit 1; }
+echo "ok   installed, ran kestrova-cli from PATH, removed"
+
+echo "== the zip's kestrova-cli.exe under Wine"
+unzip -q "$zip_file" -d "$scratch/zip"
+export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+wine wineboot -i >/dev/null 2>&1 || true
+wineserver -w
+mkdir -p "$scratch/drive-d"
+ln -sfn "$scratch/drive-d" "$WINEPREFIX/dosdevices/d:"
+(cd "$scratch/zip/kestrova-$version" && wine ./kestrova-cli.exe >"$scratch/wine-out.txt")
+grep -q '第一名a2/b2\*c2/d2=20/95\*34/100' "$scratch/wine-out.txt"
+[ -s "$scratch/drive-d/Marlune.txt" ]
+for file in kestrova.exe kestrova-cli.exe 挂轮库.txt 使用说明.txt LICENSE; do
+  [ -f "$scratch/zip/kestrova-$version/$file" ] || { echo "the zip lacks $file"; exit 1; }
+done
+echo "ok   the zip's kestrova-cli.exe ran on its example library"

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# `make dist`: the release packages, in dist/:
+#   kestrova_<version>_amd64.deb                 (CPack, from the `dist` preset)
+#   kestrova-<version>-windows-x86_64.zip        (kestrova.exe, kestrova-cli.exe,
+#                                                 挂轮库.txt, 使用说明.txt, LICENSE)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+version=$(sed -n 's/^project(Kestrova VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+mkdir -p dist
+
+echo "== Debian package"
+cmake --preset dist >/dev/null
+cmake --build --preset dist
+rm -f "dist/kestrova_${version}_amd64.deb"
+(cd build-dist && cpack -G DEB >/dev/null)
+ls -l "dist/kestrova_${version}_amd64.deb"
+
+echo "== Windows zip"
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target kestrova kestrova-cli
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+folder=$stage/kestrova-$version
+mkdir -p "$folder"
+x86_64-w64-mingw32-strip -o "$folder/kestrova.exe" build-windows/src/win32/kestrova.exe
+x86_64-w64-mingw32-strip -o "$folder/kestrova-cli.exe" build-windows/src/cli/kestrova-cli.exe
+cp examples/挂轮库.txt "$folder/"
+# For notepad: GBK with CR LF.
+sed "s/@VERSION@/$version/; s/\$/\r/" packaging/使用说明.txt | iconv -f UTF-8 -t GBK >"$folder/使用说明.txt"
+sed 's/$/\r/' LICENSE >"$folder/LICENSE"
+zip_file=$root/dist/kestrova-$version-windows-x86_64.zip
+rm -f "$zip_file"
+(cd "$stage" && zip -q -r -X "$zip_file" "kestrova-$version")
+ls -l "$zip_file"
