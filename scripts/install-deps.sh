@@ -10,7 +10,7 @@ windows=false
 packages=(
   build-essential cmake ninja-build pkg-config make
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev
+  libcli11-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev qt6-translations-l10n
   fonts-noto-cjk
   xdg-utils x11-utils

@@ -22,33 +22,44 @@ auto InField(Field field, std::u16string_view label, Step step) {
 
 }  // namespace
 
-double TargetRatio(std::u16string_view constant, std::u16string_view angle,
-                   std::u16string_view module, std::u16string_view starts, double pi) {
+HelixInputs ReadInputs(std::u16string_view constant, std::u16string_view angle,
+                       std::u16string_view module, std::u16string_view starts) {
+  HelixInputs inputs;
   double c = InField(Field::Constant, u"常数C", [&] { return LeadingNumber(constant); });
-  const double degrees = InField(Field::Angle, u"工件螺旋角β", [&] { return ParseAngleText(angle); });
-  const double beta = (degrees / 180) * pi;
+  inputs.angle_deg = InField(Field::Angle, u"工件螺旋角β", [&] { return ParseAngleText(angle); });
   double k = InField(Field::Starts, u"滚刀头数K", [&] { return LeadingNumber(starts); });
-  const double s = std::sin(beta);
-  const double m = InField(Field::Module, u"工件法向模数mn", [&] { return LeadingNumber(module); });
-  c = ReadBackNumber(c);
-  k = ReadBackNumber(k);
-  if (m == 0) {
+  inputs.module = InField(Field::Module, u"工件法向模数mn", [&] { return LeadingNumber(module); });
+  inputs.constant = ReadBackNumber(c);
+  inputs.starts = ReadBackNumber(k);
+  if (inputs.module == 0) {
     throw RunFailure(FailureKind::DivisionByZero, u"工件法向模数mn“" + Excerpt(module) + u"”读作 0",
                      Field::Module);
   }
-  if (k == 0) {
+  if (inputs.starts == 0) {
     throw RunFailure(FailureKind::DivisionByZero, u"滚刀头数K“" + Excerpt(starts) + u"”读作 0",
                      Field::Starts);
   }
-  return ((c * s) / m) / k;
+  return inputs;
+}
+
+double TargetRatio(const HelixInputs& inputs, double pi) {
+  const double beta = (inputs.angle_deg / 180) * pi;
+  return ((inputs.constant * std::sin(beta)) / inputs.module) / inputs.starts;
+}
+
+double TargetRatio(std::u16string_view constant, std::u16string_view angle,
+                   std::u16string_view module, std::u16string_view starts, double pi) {
+  return TargetRatio(ReadInputs(constant, angle, module, starts), pi);
 }
 
 RunResult CalculationRun(const FieldTexts& texts, const RunOptions& options) {
   RunResult result;
   const GearLibrary library = InField(Field::Library, {}, [&] { return ReadGearLibrary(texts.file_name); });
-  result.target_ratio = TargetRatio(texts.constant, texts.angle, texts.module, texts.starts, options.pi);
+  result.inputs = ReadInputs(texts.constant, texts.angle, texts.module, texts.starts);
+  result.target_ratio = TargetRatio(result.inputs, options.pi);
   // The search fails only on the library's entries.
-  result.table = InField(Field::Library, {}, [&] { return SearchTopThree(library, result.target_ratio); });
+  result.table = InField(Field::Library, {},
+                         [&] { return SearchTopThree(library, result.target_ratio, options.filter); });
   result.report_lines = AppendReport({texts.constant, texts.angle, texts.module, texts.starts},
                                      result.target_ratio, result.table);
   std::error_code ignored;

@@ -7,6 +7,7 @@
 
 #include "gears/ratio_search.h"
 #include "report/report.h"
+#include "setup/gear_setup.h"
 
 namespace kestrova {
 
@@ -27,9 +28,11 @@ struct FieldTexts {
 struct RunOptions {
   double pi = kProgramPi;
   bool open_viewer = true;  // start the text editor on the report at the end
+  SearchFilter filter;      // which combinations are ranked: all, or the mountable ones
 };
 
 struct RunResult {
+  HelixInputs inputs;  // the numbers as read from the texts
   double target_ratio = 0;
   TopThree table;
   std::vector<std::u16string> report_lines;  // the eight lines appended
@@ -44,6 +47,14 @@ struct RunResult {
 // and what ParseAngleText and LeadingNumber throw.
 double TargetRatio(std::u16string_view constant, std::u16string_view angle,
                    std::u16string_view module, std::u16string_view starts, double pi);
+
+// The four numbers of TargetRatio, read in its order and with its checks:
+// C and K rounded to 15 digits, β in degrees, mn as read.
+HelixInputs ReadInputs(std::u16string_view constant, std::u16string_view angle,
+                       std::u16string_view module, std::u16string_view starts);
+
+// ((C * sin(beta)) / mn) / K of numbers already read.
+double TargetRatio(const HelixInputs& inputs, double pi);
 
 // Reads the library, computes the target ratio, searches, appends the report
 // and (with options.open_viewer) starts the editor. The report file is

@@ -21,6 +21,23 @@ std::u16string_view KindName(FailureKind kind) {
   return u"未知错误";
 }
 
+std::string_view KindId(FailureKind kind) {
+  switch (kind) {
+    case FailureKind::DivisionByZero: return "DivisionByZero";
+    case FailureKind::FileNotFound: return "FileNotFound";
+    case FailureKind::InputPastEndOfFile: return "InputPastEndOfFile";
+    case FailureKind::SubscriptOutOfRange: return "SubscriptOutOfRange";
+    case FailureKind::TypeMismatch: return "TypeMismatch";
+    case FailureKind::Overflow: return "Overflow";
+    case FailureKind::InvalidArgument: return "InvalidArgument";
+    case FailureKind::ReportNotWritable: return "ReportNotWritable";
+    case FailureKind::EditorNotStarted: return "EditorNotStarted";
+    case FailureKind::LibraryNotReadable: return "LibraryNotReadable";
+    case FailureKind::NothingMountable: return "NothingMountable";
+  }
+  return "Unknown";
+}
+
 namespace {
 
 std::u16string ComposeMessage(FailureKind kind, std::u16string_view detail) {

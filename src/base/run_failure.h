@@ -33,6 +33,9 @@ enum class Field { None, Library, Constant, Angle, Module, Starts };
 // The standard wording of a kind, e.g. KindName(FailureKind::Overflow) -> u"溢出".
 std::u16string_view KindName(FailureKind kind);
 
+// A kind's name for other programs: KindId(FailureKind::Overflow) -> "Overflow".
+std::string_view KindId(FailureKind kind);
+
 class RunFailure : public std::runtime_error {
  public:
   // Message = KindName(kind), then "：" and detail when detail is not empty.

@@ -17,6 +17,7 @@
 #include "base/run_failure.h"
 #include "base/utf.h"
 #include "base/version.h"
+#include "cli/engineering.h"
 #include "platform/command_line.h"
 #include "platform/file.h"
 #include "platform/signals.h"
@@ -35,6 +36,13 @@ int Fail(const std::u16string& message) {
   return 1;
 }
 
+// A failure under --json: the document on standard output, and exit 1.
+int FailAsJson(kestrova::FailureKind kind, const std::u16string& message) {
+  std::cout << kestrova::cli::FailureDocument(kind, message).dump(2) << '\n';
+  std::cout.flush();
+  return 1;
+}
+
 // The help's words, in Chinese for a Chinese user and in English otherwise.
 struct HelpTexts {
   const char* about;
@@ -44,6 +52,11 @@ struct HelpTexts {
   const char* module;
   const char* starts;
   const char* open;
+  const char* details;
+  const char* json;
+  const char* mountable;
+  const char* clearance;
+  const char* face_width;
   const char* help;
   const char* version;
   const char* options;
@@ -58,13 +71,24 @@ constexpr HelpTexts kEnglish{
     "initial text.",
     "change-gear library file", "machine constant C", "helix angle, e.g. 9°9'9\"", "normal module mn",
     "number of hob starts K", "open the report in the text editor afterwards",
+    "after the report, a table of the ranks: ratio, relative error, helix angle, helix deviation, mounting",
+    "print one JSON document instead of the report lines",
+    "rank only the combinations that can be mounted with the clearance",
+    "clearance between the gears on the quadrant, in teeth (default 15)",
+    "face width B in mm, for the helix deviation",
     "print this help and exit", "print the version and exit", "Options", "Usage", "TEXT", "default"};
 
 constexpr HelpTexts kChinese{
     "计算滚齿机差动挂轮 a2/b2*c2/d2 = C*sin(β)/mn/K，把报告追加到 Marlune.txt 并显示出来。\n"
     "各选项的默认值就是窗口里的初始内容。",
     "挂轮库文件", "机床差动常数 C", "工件螺旋角，例如 9°9'9\"", "工件法向模数 mn", "滚刀头数 K",
-    "算完后用文本编辑器打开报告", "显示本帮助并退出", "显示版本并退出", "选项", "用法", "文本", "默认"};
+    "算完后用文本编辑器打开报告",
+    "报告之后列出各名次的传动比、相对误差、实际螺旋角、螺旋线偏差和挂法",
+    "输出一个 JSON 文档，代替报告各行",
+    "只在能挂上的组合里选（按挂轮间隙）",
+    "挂轮架上挂轮之间的间隙，单位为齿（默认 15）",
+    "齿宽 B，单位 mm，用于计算螺旋线偏差",
+    "显示本帮助并退出", "显示版本并退出", "选项", "用法", "文本", "默认"};
 
 // " (default \"20 mm\")": an option's help ends with the window's initial text.
 std::string Default(const HelpTexts& words, const std::u16string& initial) {
@@ -110,6 +134,16 @@ int main(int argc, char** argv) {
   app.add_option("--module", module, words.module + Default(words, initial.module));
   app.add_option("--starts", starts, words.starts + Default(words, initial.starts));
   app.add_flag("--open", open, words.open);
+  bool details = false;
+  bool as_json = false;
+  bool mountable = false;
+  double clearance = kestrova::kDefaultClearance;
+  std::optional<double> face_width;
+  app.add_flag("--details", details, words.details);
+  app.add_flag("--json", as_json, words.json);
+  app.add_flag("--mountable", mountable, words.mountable);
+  app.add_option("--clearance", clearance, words.clearance);
+  app.add_option("--face-width", face_width, words.face_width);
   app.set_version_flag("--version", "kestrova-cli " + std::string(kestrova::kVersion), words.version);
 
   try {
@@ -130,8 +164,21 @@ int main(int argc, char** argv) {
         TextOr(angle, initial.angle),       TextOr(module, initial.module),
         TextOr(starts, initial.starts),
     };
-    const kestrova::RunResult result = kestrova::CalculationRun(texts, {.open_viewer = open});
-    for (const std::u16string& line : result.report_lines) std::cout << ToUtf8(line) << '\n';
+    kestrova::RunOptions options{.open_viewer = open};
+    if (mountable) options.filter.clearance = clearance;
+    const kestrova::RunResult result = kestrova::CalculationRun(texts, options);
+    const auto ranks = kestrova::AnalyseRanks(result.table, result.target_ratio, result.inputs, options.pi,
+                                              clearance, face_width);
+    if (as_json) {
+      std::cout << kestrova::cli::RunDocument(texts, result, ranks, clearance, face_width).dump(2) << '\n';
+    } else {
+      for (const std::u16string& line : result.report_lines) std::cout << ToUtf8(line) << '\n';
+      if (details) {
+        for (const std::string& line : kestrova::cli::DetailsTable(ranks, face_width.has_value())) {
+          std::cout << line << '\n';
+        }
+      }
+    }
     std::cout.flush();
     if (!std::cout) {
       return Fail(u"无法输出结果（标准输出已关闭或已满），报告已追加到 " +
@@ -139,8 +186,11 @@ int main(int argc, char** argv) {
     }
     return 0;
   } catch (const kestrova::RunFailure& failure) {
+    if (as_json) return FailAsJson(failure.kind(), failure.message());
     return Fail(failure.message());
   } catch (const std::exception& error) {
-    return Fail(u"内部错误：" + kestrova::FromUtf8(error.what()));
+    const std::u16string message = u"内部错误：" + kestrova::FromUtf8(error.what());
+    if (as_json) return FailAsJson(kestrova::FailureKind::InvalidArgument, message);
+    return Fail(message);
   }
 }

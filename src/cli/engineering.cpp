@@ -1,0 +1,155 @@
+#include "cli/engineering.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "base/utf.h"
+#include "platform/file.h"
+
+namespace kestrova::cli {
+
+namespace {
+
+using nlohmann::json;
+
+// `value` by std::to_chars in `format` with `precision`.
+std::string Number(double value, std::chars_format format, int precision) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+  return std::string(buffer, result.ptr);
+}
+
+std::string Gears(const std::array<double, 4>& g) {
+  auto whole = [](double v) { return Number(v, std::chars_format::general, 15); };
+  return whole(g[0]) + "/" + whole(g[1]) + "*" + whole(g[2]) + "/" + whole(g[3]);
+}
+
+// Columns in a terminal: two for CJK ideographs and full-width forms, one
+// for the rest (Greek letters and primes included).
+std::size_t TerminalColumns(const std::string& text) {
+  std::size_t columns = 0;
+  for (char16_t c : FromUtf8(text)) {
+    if (c >= 0xDC00 && c <= 0xDFFF) continue;  // the second half of a pair
+    columns += (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xFF00 && c <= 0xFF60) ? 2 : 1;
+  }
+  return columns;
+}
+
+// Pads to `columns` terminal columns.
+std::string Pad(const std::string& text, std::size_t columns) {
+  const std::size_t used = TerminalColumns(text);
+  return used >= columns ? text + " " : text + std::string(columns - used, ' ');
+}
+
+const char* const kRankNames[] = {"第一名", "第二名", "第三名"};
+
+std::string SwapText(std::string_view swapped) {
+  if (swapped == "a2-c2") return "（a2、c2 对调）";
+  if (swapped == "b2-d2") return "（b2、d2 对调）";
+  if (swapped == "both") return "（a2、c2 和 b2、d2 都对调）";
+  return "";
+}
+
+json OrNull(const std::optional<double>& value) { return value ? json(*value) : json(nullptr); }
+
+}  // namespace
+
+std::string DegreesMinutesSeconds(double degrees) {
+  if (!std::isfinite(degrees)) return "—";
+  const long long hundredths = std::llround(std::fabs(degrees) * 360000);
+  const long long d = hundredths / 360000;
+  const long long m = hundredths / 6000 % 60;
+  const long long s = hundredths % 6000;
+  const std::string cents = (s % 100 < 10 ? "0" : "") + std::to_string(s % 100);
+  return (degrees < 0 ? "-" : "") + std::to_string(d) + "°" + std::to_string(m) + "'" +
+         std::to_string(s / 100) + "." + cents + "\"";
+}
+
+std::vector<std::string> DetailsTable(const std::array<RankSetup, 3>& ranks, bool with_face_width) {
+  const std::size_t widths[] = {8, 16, 16, 12, 15, 10, 16};
+  auto row = [&](const std::vector<std::string>& cells) {
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i) line += i + 1 < cells.size() ? Pad(cells[i], widths[i]) : cells[i];
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+  };
+  std::vector<std::string> lines;
+  lines.push_back(row({"名次", "a2/b2*c2/d2", "传动比", "相对误差", "实际螺旋角β′", "Δβ(″)",
+                       with_face_width ? "螺旋线偏差(µm)" : "螺旋线偏差", "挂法"}));
+  for (const RankSetup& rank : ranks) {
+    const char* name = kRankNames[rank.rank - 1];
+    if (rank.placeholder) {
+      lines.push_back(row({name, "9/9*9/9", "（空缺：没有组合排到这一名）"}));
+      continue;
+    }
+    const RankRow& r = rank.row;
+    std::string mounting = "挂不上";
+    if (rank.mounting) mounting = "能挂上 " + Gears(rank.mounting->gears) + SwapText(rank.mounting->swapped);
+    lines.push_back(row({
+        name,
+        Gears({r.a2, r.b2, r.c2, r.d2}),
+        Number(*rank.ratio, std::chars_format::general, 10),
+        rank.relative_error ? Number(*rank.relative_error, std::chars_format::scientific, 2) : "—",
+        rank.helix_angle_deg ? DegreesMinutesSeconds(*rank.helix_angle_deg) : "—",
+        rank.helix_angle_error_arcsec ? Number(*rank.helix_angle_error_arcsec, std::chars_format::fixed, 2) : "—",
+        rank.helix_deviation_um ? Number(*rank.helix_deviation_um, std::chars_format::fixed, 2)
+                                : (with_face_width ? "—" : "（给出 --face-width）"),
+        mounting,
+    }));
+  }
+  return lines;
+}
+
+json RunDocument(const FieldTexts& texts, const RunResult& result, const std::array<RankSetup, 3>& ranks,
+                 double clearance, std::optional<double> face_width) {
+  json document;
+  document["inputs"] = {{"library", ToUtf8(texts.file_name)}, {"constant", ToUtf8(texts.constant)},
+                        {"angle", ToUtf8(texts.angle)},       {"module", ToUtf8(texts.module)},
+                        {"starts", ToUtf8(texts.starts)}};
+  document["values"] = {{"constant", result.inputs.constant},
+                        {"angle_deg", result.inputs.angle_deg},
+                        {"module", result.inputs.module},
+                        {"starts", result.inputs.starts}};
+  document["target_ratio"] = result.target_ratio;
+  json report = json::array();
+  for (const std::u16string& line : result.report_lines) report.push_back(ToUtf8(line));
+  document["report"] = report;
+  document["report_file"] = ToUtf8(platform::DisplayPath(result.report_file));
+  document["clearance"] = clearance;
+  document["face_width"] = OrNull(face_width);
+  json rows = json::array();
+  for (const RankSetup& rank : ranks) {
+    json row = {{"rank", rank.rank}, {"placeholder", rank.placeholder}};
+    for (const char* key : {"a2", "b2", "c2", "d2", "ratio", "error", "relative_error", "helix_angle_deg",
+                            "helix_angle_error_arcsec", "helix_deviation_um", "mounting"}) {
+      row[key] = nullptr;
+    }
+    if (!rank.placeholder) {
+      row["a2"] = rank.row.a2;
+      row["b2"] = rank.row.b2;
+      row["c2"] = rank.row.c2;
+      row["d2"] = rank.row.d2;
+      row["ratio"] = OrNull(rank.ratio);
+      row["error"] = rank.row.error;
+      row["relative_error"] = OrNull(rank.relative_error);
+      row["helix_angle_deg"] = OrNull(rank.helix_angle_deg);
+      row["helix_angle_error_arcsec"] = OrNull(rank.helix_angle_error_arcsec);
+      row["helix_deviation_um"] = OrNull(rank.helix_deviation_um);
+      json mounting = {{"fits", rank.fits}, {"arrangement", nullptr}, {"swapped", nullptr}};
+      if (rank.mounting) {
+        mounting["arrangement"] = rank.mounting->gears;
+        mounting["swapped"] = std::string(rank.mounting->swapped);
+      }
+      row["mounting"] = mounting;
+    }
+    rows.push_back(row);
+  }
+  document["ranks"] = rows;
+  return document;
+}
+
+json FailureDocument(FailureKind kind, const std::u16string& message) {
+  return {{"error", {{"kind", std::string(KindId(kind))}, {"message", ToUtf8(message)}}}};
+}
+
+}  // namespace kestrova::cli
