@@ -37,7 +37,8 @@ paste_text() {
   for _ in 1 2 3; do
     printf '%s' "$text" | xclip -selection clipboard >/dev/null 2>&1
     wait_for 5 "[ \"\$(xclip -o -selection clipboard 2>/dev/null)\" = '$text' ]"
-    xdotool key ctrl+a ctrl+v
+    # An edit control knows no Ctrl+A: select the text with Home, Shift+End.
+    xdotool key Home shift+End ctrl+v
     if wait_for 5 "[ \"\$(wine '$probe' text $field | tr -d '\r')\" = '$text' ]"; then return 0; fi
   done
   return 1

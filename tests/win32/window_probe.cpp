@@ -32,9 +32,11 @@ HWND Control(std::string_view name) {
   return index < 0 ? nullptr : GetDlgItem(Form(), 100 + index);
 }
 
+// WM_GETTEXT itself: GetWindowTextW gives only the creation text of a
+// control in another process.
 std::string TextOf(HWND window) {
   wchar_t buffer[1024] = {};
-  GetWindowTextW(window, buffer, 1024);
+  SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer));
   const std::wstring_view text(buffer);
   return kestrova::ToUtf8(std::u16string(text.begin(), text.end()));
 }
