@@ -40,10 +40,28 @@ void BM_SearchTiesReference(benchmark::State& state) {
   }
 }
 
+// Only the combinations that can be mounted, with the textbooks' clearance.
+void BM_SearchMountable(benchmark::State& state) {
+  const GearLibrary library = LibraryOf(ShopCounts(static_cast<std::size_t>(state.range(0))));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(kestrova::SearchTopThree(library, kInitialTarget, {kestrova::kDefaultClearance}));
+  }
+}
+
+void BM_SearchMountableReference(benchmark::State& state) {
+  const std::vector<double> counts = ShopCounts(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        kestrova::testing::ReferenceSearch(counts, kInitialTarget, kestrova::kDefaultClearance));
+  }
+}
+
 BENCHMARK(BM_Search)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchReference)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchTies)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchTiesReference)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchMountable)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchMountableReference)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (gears.size() > 24) return 0;  // the plain loops are too slow beyond
     for (double target : {0.0715782446477, 0.5, 0.0}) {
       const kestrova::TopThree fast = kestrova::SearchTopThree(library, target);
-      const kestrova::TopThree plain = kestrova::testing::ReferenceSearch(gears, target);
+      const kestrova::TopThree plain = *kestrova::testing::ReferenceSearch(gears, target);
       if (std::memcmp(&fast, &plain, sizeof fast) != 0) std::abort();
     }
   } catch (const kestrova::RunFailure& failure) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <iomanip>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -62,16 +63,35 @@ inline std::vector<double> TieCounts(std::size_t n) {
   return counts;
 }
 
-// The search written out plainly, with its own start table and ranking.
-inline TopThree ReferenceSearch(const std::vector<double>& g, double target) {
+// The mounting rule written out plainly: some of the four arrangements fits.
+inline bool PlainlyMountable(double a, double b, double c, double d, double n) {
+  auto fits = [n](double a2, double b2, double c2, double d2) { return a2 + b2 >= c2 + n && c2 + d2 >= b2 + n; };
+  return fits(a, b, c, d) || fits(c, b, a, d) || fits(a, d, c, b) || fits(c, d, a, b);
+}
+
+// The search written out plainly, with its own start table and ranking;
+// with a clearance, over only the mountable combinations, rank 1 starting as
+// the first of them. Nothing when none is mountable.
+inline std::optional<TopThree> ReferenceSearch(const std::vector<double>& g, double target,
+                                               std::optional<double> clearance = std::nullopt) {
   auto error_of = [&](double a, double b, double c, double d) {
     return std::fabs(((a / b) * c) / d - target);
   };
+  auto accepted = [&](std::size_t p, std::size_t q, std::size_t r, std::size_t s) {
+    return !clearance || PlainlyMountable(g[p], g[q], g[r], g[s], *clearance);
+  };
   TopThree t;
-  t.ranks[0] = {g[0], g[1], g[2], g[3], error_of(g[0], g[1], g[2], g[3])};
+  bool started = false;
+  ForEachCombination(g.size(), [&](std::size_t p, std::size_t q, std::size_t r, std::size_t s) {
+    if (started || !accepted(p, q, r, s)) return;
+    t.ranks[0] = {g[p], g[q], g[r], g[s], error_of(g[p], g[q], g[r], g[s])};
+    started = true;
+  });
+  if (!started) return std::nullopt;
   t.ranks[1] = {9, 9, 9, 9, 9};
   t.ranks[2] = {9, 9, 9, 9, 9};
   ForEachCombination(g.size(), [&](std::size_t p, std::size_t q, std::size_t r, std::size_t s) {
+    if (!accepted(p, q, r, s)) return;
     const RankRow c{g[p], g[q], g[r], g[s], error_of(g[p], g[q], g[r], g[s])};
     if (c.error < t.ranks[0].error) {
       t.ranks[2] = t.ranks[1];

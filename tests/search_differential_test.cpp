@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/run_failure.h"
 #include "gears/ratio_search.h"
 #include "reference_search.h"
 
@@ -103,10 +104,38 @@ TEST(SearchDifferential, MatchesThePlainLoopsBitForBit) {
     const std::vector<double> counts = generate.Counts(n, kind);
     const double target = generate.Target(counts, generate.Uniform(0, 6));
     const TopThree product = SearchTopThree(LibraryOf(counts), target);
-    const TopThree reference = testing::ReferenceSearch(counts, target);
+    const TopThree reference = *testing::ReferenceSearch(counts, target);
     ASSERT_TRUE(BitIdentical(product, reference))
         << "round " << round << " n " << n << " kind " << kind << " target " << target;
   }
+}
+
+// The same with the mounting filter: the product against the plain loops
+// with the same filter; both find nothing mountable alike.
+TEST(SearchDifferential, MountableOnlyMatchesTheFilteredPlainLoops) {
+  Generator generate(0x6d6f756e74);
+  const double clearances[] = {0, 15, 40, 150};
+  int compared = 0;
+  int none_mountable = 0;
+  for (int round = 0; round < 4'000; ++round) {
+    const std::size_t n = round % 200 == 0 ? static_cast<std::size_t>(generate.Uniform(40, 100))
+                                           : static_cast<std::size_t>(generate.Uniform(4, 20));
+    const std::vector<double> counts = generate.Counts(n, round % 6);
+    const double target = generate.Target(counts, generate.Uniform(0, 6));
+    const double clearance = clearances[round % 4];
+    const std::optional<TopThree> reference = testing::ReferenceSearch(counts, target, clearance);
+    if (!reference) {
+      ++none_mountable;
+      EXPECT_THROW(SearchTopThree(LibraryOf(counts), target, {clearance}), RunFailure) << "round " << round;
+      continue;
+    }
+    ++compared;
+    ASSERT_TRUE(BitIdentical(SearchTopThree(LibraryOf(counts), target, {clearance}), *reference))
+        << "round " << round << " n " << n << " clearance " << clearance << " target " << target;
+  }
+  // Both outcomes occur, so both are checked.
+  EXPECT_GT(compared, 1000);
+  EXPECT_GT(none_mountable, 10);
 }
 
 TEST(SearchDifferential, FullShopLibraryAndItsTies) {
@@ -115,8 +144,11 @@ TEST(SearchDifferential, FullShopLibraryAndItsTies) {
   for (const auto& counts : {hundred, ties}) {
     for (double target : {0.0715782446477, 0.5, 1.0, 0.0, 2.0 / 3, 1e6}) {
       EXPECT_TRUE(BitIdentical(SearchTopThree(LibraryOf(counts), target),
-                               testing::ReferenceSearch(counts, target)))
+                               *testing::ReferenceSearch(counts, target)))
           << target;
+      EXPECT_TRUE(BitIdentical(SearchTopThree(LibraryOf(counts), target, {kDefaultClearance}),
+                               *testing::ReferenceSearch(counts, target, kDefaultClearance)))
+          << target << " mountable";
     }
   }
 }

@@ -28,7 +28,7 @@ struct FieldTexts {
 struct RunOptions {
   double pi = kProgramPi;
   bool open_viewer = true;  // start the text editor on the report at the end
-  SearchFilter filter;      // which combinations are ranked: all, or the mountable ones
+  SearchFilter filter{};    // which combinations are ranked: all, or the mountable ones
 };
 
 struct RunResult {

@@ -44,7 +44,7 @@ inline double CandidateError(double a2, double b2, double c2, double d2, double 
 // Which combinations the search ranks: all of them, or with a clearance only
 // those that can be mounted in some arrangement (see MountingArrangement).
 struct SearchFilter {
-  std::optional<double> clearance;
+  std::optional<double> clearance{};
 
   bool Accepts(double a2, double b2, double c2, double d2) const {
     return !clearance || Mountable(a2, b2, c2, d2, *clearance);
