@@ -6,6 +6,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/calculation_run.h"
 
 #include "platform/text_encoding.h"
 #include "test_files.h"
@@ -216,6 +219,60 @@ TEST_F(CliTest, OutputThatCannotBeWrittenSaysTheReportWasAppended) {
   }
   const std::string written = ReadBytes(report());
   EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 16);
+}
+
+TEST_F(CliTest, JsonDocumentParsesBackWithTheNumbersExact) {
+  const Outcome outcome = Run({"--json", "--face-width", "40"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const nlohmann::json doc = nlohmann::json::parse(outcome.out);
+  EXPECT_EQ(doc["inputs"]["angle"], "9°9'9\"");
+  EXPECT_EQ(doc["inputs"]["module"], "20 mm");
+  EXPECT_EQ(doc["values"]["angle_deg"].get<double>(), 9.1525);
+  EXPECT_EQ(doc["values"]["module"].get<double>(), 20);
+  // The shortest text that gives back the very double.
+  EXPECT_EQ(doc["target_ratio"].get<double>(), TargetRatio(u"9", u"9°9'9\"", u"20 mm", u"1", kProgramPi));
+  EXPECT_EQ(doc["report"].size(), 8u);
+  EXPECT_EQ(doc["report"][4], "第一名a2/b2*c2/d2=30/50*40/60=0.4000000误差为：0.3284218");
+  EXPECT_EQ(doc["report_file"], report().string());
+  EXPECT_EQ(doc["clearance"].get<double>(), 15);
+  EXPECT_EQ(doc["face_width"].get<double>(), 40);
+  ASSERT_EQ(doc["ranks"].size(), 3u);
+  const nlohmann::json& first = doc["ranks"][0];
+  EXPECT_EQ(first["rank"], 1);
+  EXPECT_EQ(first["placeholder"], false);
+  EXPECT_EQ(first["a2"].get<double>(), 30);
+  EXPECT_EQ(first["d2"].get<double>(), 60);
+  EXPECT_EQ(first["ratio"].get<double>(), ((30.0 / 50) * 40) / 60);
+  EXPECT_TRUE(first["helix_angle_deg"].is_number());  // sin β′ = 0.4·20·1/9
+  EXPECT_TRUE(doc["ranks"][2]["helix_angle_deg"].is_null());  // sin β′ = 0.9·20·1/9 > 1
+  EXPECT_EQ(first["mounting"]["fits"], true);
+  EXPECT_EQ(first["mounting"]["swapped"], "none");
+  // Nothing of --json goes into the report file but the report.
+  const std::string written = ReadBytes(report());
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 8);
+}
+
+TEST_F(CliTest, JsonFailureAndNothingMountable) {
+  WriteBytes(report(), "earlier\r\n");
+  const Outcome missing = Run({"--json", "--library", "absent.txt"});
+  EXPECT_EQ(missing.status, 1);
+  const nlohmann::json error = nlohmann::json::parse(missing.out)["error"];
+  EXPECT_EQ(error["kind"], "FileNotFound");
+  EXPECT_NE(error["message"].get<std::string>().find("absent.txt"), std::string::npos);
+
+  const Outcome none = Run({"--mountable", "--clearance", "1000"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("挂轮库里没有能挂上的组合"), std::string::npos) << none.err;
+  EXPECT_EQ(ReadBytes(report()), "earlier\r\n");
+}
+
+TEST_F(CliTest, DetailsTableAfterTheReport) {
+  const Outcome outcome = Run({"--details", "--constant", "3", "--face-width", "40"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const std::string table = outcome.out.substr(outcome.out.rfind(std::string(46, '-')) + 47);
+  EXPECT_NE(table.find("实际螺旋角β′"), std::string::npos) << table;
+  for (const char* rank : {"第一名", "第二名", "第三名"}) EXPECT_NE(table.find(rank), std::string::npos);
+  EXPECT_NE(table.find("能挂上"), std::string::npos) << table;
 }
 
 }  // namespace
