@@ -3,7 +3,7 @@
 # only call them.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-sanitize test-windows run bench fuzz clean
+.PHONY: all deps configure build test test-sanitize test-windows run bench fuzz dist clean
 
 all: build
 
@@ -40,8 +40,13 @@ bench: deps
 	@cmake --build --preset release -j $(JOBS)
 	@build-release/bench/kestrova_bench
 
+# The release packages in dist/: the Debian package and the Windows zip.
+dist:
+	@bash scripts/install-deps.sh --windows --dist
+	@bash scripts/dist.sh
+
 clean:
-	rm -rf build build-release build-sanitize build-fuzz build-windows
+	rm -rf build build-release build-sanitize build-fuzz build-windows build-dist dist
 
 # libFuzzer targets, each run for FUZZ_SECONDS (default 60).
 fuzz: deps

@@ -11,7 +11,7 @@ foreach(page kestrova kestrova-cli)
   list(APPEND man_pages ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
 endforeach()
 
-# Debian's copyright file and changelog.
+# Debian's copyright file and changelog (a native package's: changelog.gz).
 set(doc ${PROJECT_BINARY_DIR}/doc)
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE license_text)
 string(REGEX REPLACE "\n\n" "\n.\n" license_paragraphs "${license_text}")
@@ -25,38 +25,36 @@ Copyright: 2026 The Kestrova developers
 License: Expat
  ${license_indented}")
 string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-file(WRITE ${doc}/changelog.Debian
+file(WRITE ${doc}/changelog
 "kestrova (${PROJECT_VERSION}) stable; urgency=medium
 
   * Release ${PROJECT_VERSION}.
 
- -- Kestrova developers <kestrova@localhost>  ${changelog_date}
+ -- Kestrova developers <developers@kestrova.org>  ${changelog_date}
 ")
-add_custom_command(OUTPUT ${doc}/changelog.Debian.gz
-  COMMAND gzip -9nf -k ${doc}/changelog.Debian
-  DEPENDS ${doc}/changelog.Debian)
-add_custom_target(kestrova_package_docs ALL DEPENDS ${man_pages} ${doc}/changelog.Debian.gz)
+add_custom_command(OUTPUT ${doc}/changelog.gz
+  COMMAND gzip -9nf -k ${doc}/changelog
+  DEPENDS ${doc}/changelog)
+add_custom_target(kestrova_package_docs ALL DEPENDS ${man_pages} ${doc}/changelog.gz)
 
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${doc}/copyright ${doc}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${doc}/copyright ${doc}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kestrova)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/挂轮库.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/kestrova/examples)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestrova)
 set(CPACK_PACKAGE_VENDOR "Kestrova")
-set(CPACK_PACKAGE_CONTACT "Kestrova developers <kestrova@localhost>")
+set(CPACK_PACKAGE_CONTACT "Kestrova developers <developers@kestrova.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "change-gear calculator for gear hobbing")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "change-gear calculator for gear hobbing
- Finds the four change gears a2, b2, c2, d2 of a hobbing machine's
- differential whose ratio comes closest to C*sin(beta)/(mn*K), from the
- tooth counts a shop has, and appends a Chinese report to Marlune.txt.
- Includes the window kestrova and the terminal program kestrova-cli.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Finds the four change gears a2, b2, c2, d2 of a hobbing machine's
+differential whose ratio comes closest to C*sin(beta)/(mn*K), from the
+tooth counts a shop has, and appends a Chinese report to Marlune.txt.
+Includes the window kestrova and the terminal program kestrova-cli.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-noto-cjk")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://localhost/kestrova")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_SOURCE_DIR}/dist)

@@ -17,7 +17,7 @@ cleanup() {
 trap cleanup EXIT
 
 echo "== lintian"
-lintian --no-tag-display-limit "$deb" | tee "$scratch/lintian.txt" || true
+lintian --tag-display-limit 0 "$deb" | tee "$scratch/lintian.txt" || true
 if grep -q '^E:' "$scratch/lintian.txt"; then
   echo "lintian reports errors"
   exit 1

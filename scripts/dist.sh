@@ -14,6 +14,7 @@ cmake --preset dist >/dev/null
 cmake --build --preset dist
 rm -f "dist/kestrova_${version}_amd64.deb"
 (cd build-dist && cpack -G DEB >/dev/null)
+rm -rf dist/_CPack_Packages
 ls -l "dist/kestrova_${version}_amd64.deb"
 
 echo "== Windows zip"

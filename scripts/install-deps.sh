@@ -2,10 +2,18 @@
 # Installs every Debian package that building, testing and running Kestrova needs.
 # Idempotent: asks apt only for what is missing. Works as root or through sudo.
 # With --windows, also what the Windows cross-build and its tests under Wine
-# need: MinGW-w64, Wine, and a Chinese locale for Wine's code page 936.
+# need: MinGW-w64, Wine, and a Chinese locale for Wine's code page 936. With
+# --dist, what making and checking the packages needs.
 set -euo pipefail
 windows=false
-[ "${1:-}" = "--windows" ] && windows=true
+dist=false
+for option in "$@"; do
+  case $option in
+    --windows) windows=true ;;
+    --dist) dist=true ;;
+    *) echo "install-deps: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   build-essential cmake ninja-build pkg-config make
@@ -21,6 +29,10 @@ packages=(
 if $windows; then
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine locales procps
              librsvg2-bin imagemagick fonts-arphic-uming xdotool xclip)
+fi
+
+if $dist; then
+  packages+=(dpkg-dev file lintian zip unzip)
 fi
 
 missing=()

@@ -43,12 +43,8 @@ paste_text() {
   done
   return 1
 }
-screenshot() {
-  local x y w h
-  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-  import -window root -crop "$((WIDTH + 40))x$((HEIGHT + 200))+$((X > 20 ? X - 20 : 0))+$((Y > 40 ? Y - 40 : 0))" \
-    "$build/$1" 2>/dev/null
-}
+# The top left of the screen, where the window and its message boxes are.
+screenshot() { import -window root -crop 1024x560+0+0 "$build/$1" 2>/dev/null; }
 
 rm -f "$report"
 (cd "$work" && wine "$build/src/win32/kestrova.exe" >/dev/null 2>&1) &
