@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iomanip>
 #include <optional>
+#include <type_traits>
 #include <ostream>
 #include <vector>
 
@@ -21,14 +22,21 @@ inline void PrintTo(const RankRow& row, std::ostream* out) {
 
 namespace kestrova::testing {
 
-// Calls visit(p, q, r, s) for each evaluated combination, in loop order.
+// Calls visit(p, q, r, s) for each evaluated combination, in loop order. A
+// visit that returns a bool stops the loops by returning false.
 template <class Visit>
 void ForEachCombination(std::size_t n, Visit&& visit) {
   for (std::size_t p = 0; p + 2 <= n; ++p)
     for (std::size_t q = 0; q + 2 <= n; ++q)
       for (std::size_t r = p + 1; r <= n - 1; ++r)
         for (std::size_t s = q + 1; s <= n - 1; ++s)
-          if (p != q && p != s && q != r && r != s) visit(p, q, r, s);
+          if (p != q && p != s && q != r && r != s) {
+            if constexpr (std::is_same_v<decltype(visit(p, q, r, s)), bool>) {
+              if (!visit(p, q, r, s)) return;
+            } else {
+              visit(p, q, r, s);
+            }
+          }
 }
 
 inline bool SameABC(const RankRow& x, const RankRow& y) {
@@ -83,9 +91,10 @@ inline std::optional<TopThree> ReferenceSearch(const std::vector<double>& g, dou
   TopThree t;
   bool started = false;
   ForEachCombination(g.size(), [&](std::size_t p, std::size_t q, std::size_t r, std::size_t s) {
-    if (started || !accepted(p, q, r, s)) return;
+    if (!accepted(p, q, r, s)) return true;
     t.ranks[0] = {g[p], g[q], g[r], g[s], error_of(g[p], g[q], g[r], g[s])};
     started = true;
+    return false;
   });
   if (!started) return std::nullopt;
   t.ranks[1] = {9, 9, 9, 9, 9};
