@@ -14,9 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (kind != kestrova::FailureKind::Overflow && kind != kestrova::FailureKind::InvalidArgument) {
       std::abort();
     }
-    // Only an apostrophe before the degree sign is an invalid argument.
+    // Only a minutes mark before the degree sign is an invalid argument; the
+    // look-alikes of an input method count as the marks they stand for.
+    const std::size_t minutes = text.find_first_of(u"'’′＇");
+    const std::size_t degrees = text.find_first_of(u"°º˚");
     if (kind == kestrova::FailureKind::InvalidArgument &&
-        !(text.find(u'\'') < text.find(u'°') && text.find(u'°') != std::u16string::npos)) {
+        !(minutes < degrees && degrees != std::u16string::npos)) {
       std::abort();
     }
   }
