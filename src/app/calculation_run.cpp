@@ -4,6 +4,7 @@
 
 #include "convert/conversions.h"
 #include "gears/gear_library.h"
+#include "platform/file.h"
 #include "platform/report_path.h"
 
 namespace kestrova {
@@ -62,8 +63,7 @@ RunResult CalculationRun(const FieldTexts& texts, const RunOptions& options) {
                          [&] { return SearchTopThree(library, result.target_ratio, options.filter); });
   result.report_lines = AppendReport({texts.constant, texts.angle, texts.module, texts.starts},
                                      result.target_ratio, result.table);
-  std::error_code ignored;
-  result.report_file = std::filesystem::absolute(platform::ReportPath(), ignored);
+  result.report_file = platform::AbsolutePath(platform::ReportPath());
   if (options.open_viewer) OpenReportViewer();
   return result;
 }

@@ -28,16 +28,13 @@ class FileSource : public ByteSource {
 //   文件未找到：在文件夹“/home/op”中找不到“挂轮库.txt”
 // or the folder itself where that is missing.
 RunFailure Missing(const std::filesystem::path& path) {
-  std::error_code ignored;
-  std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-  if (absolute.empty()) absolute = path;
-  const std::filesystem::path folder = absolute.parent_path();
-  if (!std::filesystem::is_directory(folder, ignored)) {
+  if (const auto folder = platform::MissingFolder(path)) {
     return RunFailure(FailureKind::FileNotFound,
-                      u"找不到文件夹“" + Excerpt(platform::DisplayPath(folder), 260) + u"”");
+                      u"找不到文件夹“" + Excerpt(platform::DisplayPath(*folder), 260) + u"”");
   }
+  const std::filesystem::path absolute = platform::AbsolutePath(path);
   return RunFailure(FailureKind::FileNotFound,
-                    u"在文件夹“" + Excerpt(platform::DisplayPath(folder), 260) + u"”中找不到“" +
+                    u"在文件夹“" + Excerpt(platform::DisplayPath(absolute.parent_path()), 260) + u"”中找不到“" +
                         Excerpt(platform::DisplayPath(absolute.filename()), 260) + u"”");
 }
 

@@ -76,6 +76,14 @@ class File {
 // names cannot hold (which would be replaced, naming another file).
 std::optional<std::filesystem::path> PathFromText(std::u16string_view text);
 
+// `path` made absolute against the current folder; `path` itself where that
+// cannot be done.
+std::filesystem::path AbsolutePath(const std::filesystem::path& path);
+
+// The folder that should hold `path`, made absolute, when it does not exist:
+// a missing file is then named by its missing folder.
+std::optional<std::filesystem::path> MissingFolder(const std::filesystem::path& path);
+
 // The path for messages and the terminal.
 std::u16string DisplayPath(const std::filesystem::path& path);
 

@@ -15,12 +15,10 @@ namespace {
 
 // A missing folder is named as a folder, not as the file that would be in it.
 [[noreturn]] void ThrowCannotOpen(const std::filesystem::path& path, std::error_code error) {
-  std::error_code ignored;
-  const std::filesystem::path folder = std::filesystem::absolute(path, ignored).parent_path();
-  if (error == std::errc::no_such_file_or_directory && !folder.empty() &&
-      !std::filesystem::is_directory(folder, ignored)) {
-    throw RunFailure(FailureKind::ReportNotWritable,
-                     u"找不到文件夹“" + platform::DisplayPath(folder) + u"”");
+  if (error == std::errc::no_such_file_or_directory) {
+    if (const auto folder = platform::MissingFolder(path)) {
+      throw RunFailure(FailureKind::ReportNotWritable, u"找不到文件夹“" + platform::DisplayPath(*folder) + u"”");
+    }
   }
   ThrowCannotWrite(path, error);
 }

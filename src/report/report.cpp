@@ -88,10 +88,8 @@ void OpenReportViewer() {
     platform::StartProgram(platform::TextEditorProgram(), report);
   } catch (const RunFailure& failure) {
     // The report is in the file all the same; say where, so it is not sought in vain.
-    std::error_code ignored;
-    const std::filesystem::path where = std::filesystem::absolute(report, ignored);
-    throw RunFailure(failure.kind(), failure.detail() + u"。报告已写入 " +
-                                         platform::DisplayPath(where.empty() ? report : where));
+    throw RunFailure(failure.kind(),
+                     failure.detail() + u"。报告已写入 " + platform::DisplayPath(platform::AbsolutePath(report)));
   }
 }
 
