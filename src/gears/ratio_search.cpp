@@ -12,6 +12,37 @@
 
 namespace kestrova {
 
+namespace {
+
+// The search's loop order, written once. Each visit returns whether to go
+// on; each loop gives false when a visit stopped it.
+
+// The blocks (p, q): a2 and b2 from two different slots.
+template <class Visit>
+bool ForEachBlock(std::size_t n, Visit visit) {
+  for (std::size_t p = 0; p + 1 < n; ++p) {
+    for (std::size_t q = 0; q + 1 < n; ++q) {
+      if (p != q && !visit(p, q)) return false;
+    }
+  }
+  return true;
+}
+
+// The combinations of the block (p, q): c2 from a slot r after p, d2 from a
+// slot s after q, the four slots all different.
+template <class Visit>
+bool ForEachInBlock(std::size_t n, std::size_t p, std::size_t q, Visit visit) {
+  for (std::size_t r = p + 1; r < n; ++r) {
+    if (r == q) continue;
+    for (std::size_t s = q + 1; s < n; ++s) {
+      if (s != p && s != r && !visit(r, s)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 namespace detail {
 
 namespace {
@@ -58,21 +89,16 @@ TopThree StartTable(const std::vector<double>& gears, double target_ratio, const
   TopThree table;
   RankRow& first = table.ranks[0];
   const std::size_t n = gears.size();
-  // The loop order of the search; without a filter the first is slots 0 to 3.
-  for (std::size_t p = 0; p + 1 < n; ++p) {
-    for (std::size_t q = 0; q + 1 < n; ++q) {
-      if (p == q) continue;
-      for (std::size_t r = p + 1; r < n; ++r) {
-        if (r == q) continue;
-        for (std::size_t s = q + 1; s < n; ++s) {
-          if (s == p || s == r || !filter.Accepts(gears[p], gears[q], gears[r], gears[s])) continue;
-          first = {gears[p], gears[q], gears[r], gears[s], 0};
-          first.error = CandidateError(first.a2, first.b2, first.c2, first.d2, target_ratio);
-          return table;
-        }
-      }
-    }
-  }
+  // The first accepted in loop order; without a filter, slots 0 to 3.
+  const bool none_accepted = ForEachBlock(n, [&](std::size_t p, std::size_t q) {
+    return ForEachInBlock(n, p, q, [&](std::size_t r, std::size_t s) {
+      if (!filter.Accepts(gears[p], gears[q], gears[r], gears[s])) return true;
+      first = {gears[p], gears[q], gears[r], gears[s], 0};
+      first.error = CandidateError(first.a2, first.b2, first.c2, first.d2, target_ratio);
+      return false;
+    });
+  });
+  if (!none_accepted) return table;
   throw RunFailure(FailureKind::NothingMountable,
                    u"挂轮间隙 " + NumberText15(filter.clearance.value_or(0)) + u" 个齿");
 }
@@ -116,25 +142,21 @@ static_assert(kLibraryCapacity <= 256, "a slot number must fit SlotPair's bytes"
 // and b2 from slots p and q -- evaluated and ranked in loop order.
 void RankBlock(const std::vector<double>& gears, std::size_t p, std::size_t q, double target_ratio,
                const SearchFilter& filter, TopThree& table) {
-  const std::size_t n = gears.size();
-  for (std::size_t r = p + 1; r < n; ++r) {
-    if (r == q) continue;
-    for (std::size_t s = q + 1; s < n; ++s) {
-      if (s == p || s == r || !filter.Accepts(gears[p], gears[q], gears[r], gears[s])) continue;
+  ForEachInBlock(gears.size(), p, q, [&](std::size_t r, std::size_t s) {
+    if (filter.Accepts(gears[p], gears[q], gears[r], gears[s])) {
       RankCandidate(table, {gears[p], gears[q], gears[r], gears[s],
                             CandidateError(gears[p], gears[q], gears[r], gears[s], target_ratio)});
     }
-  }
+    return true;
+  });
 }
 
 void RankAllPlainly(const std::vector<double>& gears, double target_ratio, const SearchFilter& filter,
                     TopThree& table) {
-  const std::size_t n = gears.size();
-  for (std::size_t p = 0; p + 1 < n; ++p) {
-    for (std::size_t q = 0; q + 1 < n; ++q) {
-      if (p != q) RankBlock(gears, p, q, target_ratio, filter, table);
-    }
-  }
+  ForEachBlock(gears.size(), [&](std::size_t p, std::size_t q) {
+    RankBlock(gears, p, q, target_ratio, filter, table);
+    return true;
+  });
 }
 
 // The largest error in the table that a candidate can still be below; NaN
@@ -321,20 +343,18 @@ TopThree SearchTopThree(const GearLibrary& library, double target_ratio, const S
   // the block the window saves little, so the plain block is taken instead.
   const std::size_t plain_above = n * n / 8;
   std::vector<Hit> hits;
-  for (std::size_t p = 0; p + 1 < n; ++p) {
-    for (std::size_t q = 0; q + 1 < n; ++q) {
-      if (p == q) continue;
-      const double threshold = Threshold(table);
-      if (!(threshold > 0)) return table;  // no error can be below it any more
-      const KWindow window = WindowOfK(gears[p] / gears[q], target_ratio, threshold);
-      const auto range = pairs.Range(window);
-      if (range.second - range.first > plain_above) {
-        RankBlock(gears, p, q, target_ratio, filter, table);
-      } else {
-        RankHits(gears, p, q, target_ratio, pairs, range, window, threshold, filter, hits, table);
-      }
+  ForEachBlock(n, [&](std::size_t p, std::size_t q) {
+    const double threshold = Threshold(table);
+    if (!(threshold > 0)) return false;  // no error can be below it any more
+    const KWindow window = WindowOfK(gears[p] / gears[q], target_ratio, threshold);
+    const auto range = pairs.Range(window);
+    if (range.second - range.first > plain_above) {
+      RankBlock(gears, p, q, target_ratio, filter, table);
+    } else {
+      RankHits(gears, p, q, target_ratio, pairs, range, window, threshold, filter, hits, table);
     }
-  }
+    return true;
+  });
   return table;
 }
 
