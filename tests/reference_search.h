@@ -92,16 +92,16 @@ inline std::optional<TopThree> ReferenceSearch(const std::vector<double>& g, dou
   bool started = false;
   ForEachCombination(g.size(), [&](std::size_t p, std::size_t q, std::size_t r, std::size_t s) {
     if (!accepted(p, q, r, s)) return true;
-    t.ranks[0] = {g[p], g[q], g[r], g[s], error_of(g[p], g[q], g[r], g[s])};
+    t.ranks[0] = {g[p], g[q], g[r], g[s], error_of(g[p], g[q], g[r], g[s]), true};
     started = true;
     return false;
   });
   if (!started) return std::nullopt;
-  t.ranks[1] = {9, 9, 9, 9, 9};
-  t.ranks[2] = {9, 9, 9, 9, 9};
+  t.ranks[1] = {9, 9, 9, 9, 9, false};
+  t.ranks[2] = {9, 9, 9, 9, 9, false};
   ForEachCombination(g.size(), [&](std::size_t p, std::size_t q, std::size_t r, std::size_t s) {
     if (!accepted(p, q, r, s)) return;
-    const RankRow c{g[p], g[q], g[r], g[s], error_of(g[p], g[q], g[r], g[s])};
+    const RankRow c{g[p], g[q], g[r], g[s], error_of(g[p], g[q], g[r], g[s]), true};
     if (c.error < t.ranks[0].error) {
       t.ranks[2] = t.ranks[1];
       t.ranks[1] = t.ranks[0];

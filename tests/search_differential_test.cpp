@@ -16,7 +16,18 @@ namespace {
 
 using testing::LibraryOf;
 
-bool BitIdentical(const TopThree& x, const TopThree& y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+// The five values of every row bit for bit (so -0 differs from 0), and
+// whether a combination took the row.
+bool BitIdentical(const TopThree& x, const TopThree& y) {
+  for (std::size_t i = 0; i < x.ranks.size(); ++i) {
+    const RankRow& a = x.ranks[i];
+    const RankRow& b = y.ranks[i];
+    const double av[] = {a.a2, a.b2, a.c2, a.d2, a.error};
+    const double bv[] = {b.a2, b.b2, b.c2, b.d2, b.error};
+    if (std::memcmp(av, bv, sizeof av) != 0 || a.taken != b.taken) return false;
+  }
+  return true;
+}
 
 // Libraries of the kinds a shop has, and of the kinds that stress the search.
 class Generator {

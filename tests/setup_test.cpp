@@ -46,7 +46,7 @@ TEST(AnalyseRanks, AnExactHitHasNoAngleErrorNorDeviation) {
   // 20/40*30/60 = 0.25 exactly.
   const double target = 0.25;
   const HelixInputs inputs{10, 30, 2, 1};
-  const TopThree table{{RankRow{20, 40, 30, 60, 0}, RankRow{}, RankRow{}}};
+  const TopThree table{{RankRow{20, 40, 30, 60, 0, true}, RankRow{}, RankRow{}}};
   const auto ranks = AnalyseRanks(table, target, inputs, kPi, 15, 40.0);
   EXPECT_EQ(ranks[0].ratio, 0.25);
   EXPECT_EQ(ranks[0].relative_error, 0.0);
@@ -67,7 +67,7 @@ TEST(AnalyseRanks, ACaseWorkedByHand) {
   // off by 40·(tan 33.367013° − tan 30°) = 40·(0.658552 − 0.577350) mm = 3248.10 µm.
   const HelixInputs inputs{10, 30, 1, 1};
   const double target = 4.999999999870395;
-  const TopThree table{{RankRow{11, 2, 1, 1, 0.500000000129605}, RankRow{}, RankRow{}}};
+  const TopThree table{{RankRow{11, 2, 1, 1, 0.500000000129605, true}, RankRow{}, RankRow{}}};
   const auto ranks = AnalyseRanks(table, target, inputs, kPi, 15, 40.0);
   EXPECT_EQ(ranks[0].ratio, 5.5);
   EXPECT_NEAR(*ranks[0].relative_error, 0.1, 1e-9);
@@ -78,7 +78,7 @@ TEST(AnalyseRanks, ACaseWorkedByHand) {
 }
 
 TEST(AnalyseRanks, WhatCannotBeComputedIsLeftEmpty) {
-  const TopThree table{{RankRow{30, 20, 40, 10, 1}, RankRow{}, RankRow{}}};
+  const TopThree table{{RankRow{30, 20, 40, 10, 1, true}, RankRow{}, RankRow{}}};
   // A target of 0: no relative error. A ratio of 6 with mn·K/C = 1: |sin β′| > 1.
   const auto ranks = AnalyseRanks(table, 0, HelixInputs{1, 0, 1, 1}, kPi, 15, std::nullopt);
   EXPECT_FALSE(ranks[0].relative_error);

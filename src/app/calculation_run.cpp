@@ -23,8 +23,22 @@ auto InField(Field field, std::u16string_view label, Step step) {
 
 }  // namespace
 
-HelixInputs ReadInputs(std::u16string_view constant, std::u16string_view angle,
-                       std::u16string_view module, std::u16string_view starts) {
+void RequireNoControlCharacter(std::u16string_view text, Field field, std::u16string_view label) {
+  if (HasControlCharacter(text)) {
+    throw RunFailure(FailureKind::ControlCharacter,
+                     std::u16string(label) + u"“" + Excerpt(text) + u"”里有换行或其他控制字符，请重新输入",
+                     field);
+  }
+}
+
+HelixInputs ReadInputs(std::u16string_view constant_typed, std::u16string_view angle_typed,
+                       std::u16string_view module_typed, std::u16string_view starts_typed) {
+  // Deliberately full-width digits read as digits: an input method in
+  // full-width mode gives them, and they would otherwise read as 0.
+  const std::u16string constant = HalfWidthNumberText(constant_typed);
+  const std::u16string angle = HalfWidthNumberText(angle_typed);
+  const std::u16string module = HalfWidthNumberText(module_typed);
+  const std::u16string starts = HalfWidthNumberText(starts_typed);
   HelixInputs inputs;
   double c = InField(Field::Constant, u"常数C", [&] { return LeadingNumber(constant); });
   inputs.angle_deg = InField(Field::Angle, u"工件螺旋角β", [&] { return ParseAngleText(angle); });
@@ -33,11 +47,11 @@ HelixInputs ReadInputs(std::u16string_view constant, std::u16string_view angle,
   inputs.constant = ReadBackNumber(c);
   inputs.starts = ReadBackNumber(k);
   if (inputs.module == 0) {
-    throw RunFailure(FailureKind::DivisionByZero, u"工件法向模数mn“" + Excerpt(module) + u"”读作 0",
+    throw RunFailure(FailureKind::DivisionByZero, u"工件法向模数mn“" + Excerpt(module_typed) + u"”读作 0",
                      Field::Module);
   }
   if (inputs.starts == 0) {
-    throw RunFailure(FailureKind::DivisionByZero, u"滚刀头数K“" + Excerpt(starts) + u"”读作 0",
+    throw RunFailure(FailureKind::DivisionByZero, u"滚刀头数K“" + Excerpt(starts_typed) + u"”读作 0",
                      Field::Starts);
   }
   return inputs;
@@ -53,9 +67,24 @@ double TargetRatio(std::u16string_view constant, std::u16string_view angle,
   return TargetRatio(ReadInputs(constant, angle, module, starts), pi);
 }
 
+void RequireNoControlCharacters(const FieldTexts& texts) {
+  RequireNoControlCharacter(texts.file_name, Field::Library, u"文件名");
+  RequireNoControlCharacter(texts.constant, Field::Constant, u"常数C");
+  RequireNoControlCharacter(texts.angle, Field::Angle, u"工件螺旋角β");
+  RequireNoControlCharacter(texts.module, Field::Module, u"工件法向模数mn");
+  RequireNoControlCharacter(texts.starts, Field::Starts, u"滚刀头数K");
+}
+
 RunResult CalculationRun(const FieldTexts& texts, const RunOptions& options) {
   RunResult result;
-  const GearLibrary library = InField(Field::Library, {}, [&] { return ReadGearLibrary(texts.file_name); });
+  // A line break would split a report line, and a file name with one names
+  // another file than the field shows.
+  RequireNoControlCharacters(texts);
+  const GearLibrary library = InField(Field::Library, {}, [&] {
+    GearLibrary read = ReadGearLibrary(texts.file_name);
+    RequireWholeToothCounts(read);
+    return read;
+  });
   result.inputs = ReadInputs(texts.constant, texts.angle, texts.module, texts.starts);
   result.target_ratio = TargetRatio(result.inputs, options.pi);
   // The search fails only on the library's entries.

@@ -49,16 +49,26 @@ double TargetRatio(std::u16string_view constant, std::u16string_view angle,
                    std::u16string_view module, std::u16string_view starts, double pi);
 
 // The four numbers of TargetRatio, read in its order and with its checks:
-// C and K rounded to 15 digits, β in degrees, mn as read.
+// C and K rounded to 15 digits, β in degrees, mn as read. Full-width digits,
+// signs and points read as their ASCII twins (HalfWidthNumberText).
 HelixInputs ReadInputs(std::u16string_view constant, std::u16string_view angle,
                        std::u16string_view module, std::u16string_view starts);
+
+// RunFailure(ControlCharacter) on `field` when `text` holds a line break or
+// another control character; `label` names the field in the message.
+void RequireNoControlCharacter(std::u16string_view text, Field field, std::u16string_view label);
+
+// The same for each of the five texts, Text1 to Text5.
+void RequireNoControlCharacters(const FieldTexts& texts);
 
 // ((C * sin(beta)) / mn) / K of numbers already read.
 double TargetRatio(const HelixInputs& inputs, double pi);
 
 // Reads the library, computes the target ratio, searches, appends the report
 // and (with options.open_viewer) starts the editor. The report file is
-// touched only once every number of the report is ready. Throws RunFailure.
+// touched only once every number of the report is ready. Throws RunFailure:
+// ControlCharacter for a field text with a line break, InvalidToothCount for
+// a library entry that is no positive whole number, and those of the steps.
 RunResult CalculationRun(const FieldTexts& texts, const RunOptions& options = {});
 
 }  // namespace kestrova

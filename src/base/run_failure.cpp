@@ -17,6 +17,8 @@ std::u16string_view KindName(FailureKind kind) {
     case FailureKind::EditorNotStarted: return u"无法启动文本编辑器";
     case FailureKind::LibraryNotReadable: return u"无法读取挂轮库文件";
     case FailureKind::NothingMountable: return u"挂轮库里没有能挂上的组合";
+    case FailureKind::InvalidToothCount: return u"齿数无效";
+    case FailureKind::ControlCharacter: return u"输入含有控制字符";
   }
   return u"未知错误";
 }
@@ -34,6 +36,8 @@ std::string_view KindId(FailureKind kind) {
     case FailureKind::EditorNotStarted: return "EditorNotStarted";
     case FailureKind::LibraryNotReadable: return "LibraryNotReadable";
     case FailureKind::NothingMountable: return "NothingMountable";
+    case FailureKind::InvalidToothCount: return "InvalidToothCount";
+    case FailureKind::ControlCharacter: return "ControlCharacter";
   }
   return "Unknown";
 }

@@ -24,6 +24,8 @@ enum class FailureKind {
   EditorNotStarted,
   LibraryNotReadable,
   NothingMountable,
+  InvalidToothCount,  // a library entry that is no positive whole number
+  ControlCharacter,   // a field text holding a line break or another control character
 };
 
 // The window field a failure belongs to, so that the operator can be taken to

@@ -19,6 +19,12 @@ std::string Number(double value, std::chars_format format, int precision) {
   return std::string(buffer, result.ptr);
 }
 
+// Two decimals; a value that rounds to zero shows no sign: "0.00", not "-0.00".
+std::string Hundredths(double value) {
+  const std::string text = Number(value, std::chars_format::fixed, 2);
+  return text == "-0.00" ? "0.00" : text;
+}
+
 std::string Gears(const std::array<double, 4>& g) {
   auto whole = [](double v) { return Number(v, std::chars_format::general, 15); };
   return whole(g[0]) + "/" + whole(g[1]) + "*" + whole(g[2]) + "/" + whole(g[3]);
@@ -91,9 +97,8 @@ std::vector<std::string> DetailsTable(const std::array<RankSetup, 3>& ranks, boo
         Number(*rank.ratio, std::chars_format::general, 10),
         rank.relative_error ? Number(*rank.relative_error, std::chars_format::scientific, 2) : "—",
         rank.helix_angle_deg ? DegreesMinutesSeconds(*rank.helix_angle_deg) : "—",
-        rank.helix_angle_error_arcsec ? Number(*rank.helix_angle_error_arcsec, std::chars_format::fixed, 2) : "—",
-        rank.helix_deviation_um ? Number(*rank.helix_deviation_um, std::chars_format::fixed, 2)
-                                : (with_face_width ? "—" : "（给出 --face-width）"),
+        rank.helix_angle_error_arcsec ? Hundredths(*rank.helix_angle_error_arcsec) : "—",
+        rank.helix_deviation_um ? Hundredths(*rank.helix_deviation_um) : (with_face_width ? "—" : "需 --face-width"),
         mounting,
     }));
   }
@@ -146,10 +151,6 @@ json RunDocument(const FieldTexts& texts, const RunResult& result, const std::ar
   }
   document["ranks"] = rows;
   return document;
-}
-
-json FailureDocument(FailureKind kind, const std::u16string& message) {
-  return {{"error", {{"kind", std::string(KindId(kind))}, {"message", ToUtf8(message)}}}};
 }
 
 }  // namespace kestrova::cli

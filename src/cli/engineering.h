@@ -28,7 +28,4 @@ nlohmann::json RunDocument(const FieldTexts& texts, const RunResult& result,
                            const std::array<RankSetup, 3>& ranks, double clearance,
                            std::optional<double> face_width);
 
-// {"error": {"kind": "FileNotFound", "message": "文件未找到：…"}}
-nlohmann::json FailureDocument(FailureKind kind, const std::u16string& message);
-
 }  // namespace kestrova::cli

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "convert/angle_text.h"
+#include "convert/field_text.h"
 #include "convert/format_fixed.h"
 #include "convert/leading_number.h"
 #include "base/run_failure.h"

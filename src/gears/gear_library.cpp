@@ -1,6 +1,7 @@
 #include "gears/gear_library.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -135,6 +136,7 @@ GearEntry ToEntry(const Item& item) {
   } else if (!item.truncated && ExactNumber(item.bytes, value)) {
     entry.kind = GearEntry::Kind::Number;
     entry.value = value;
+    entry.text = Excerpt(platform::FromAnsi(item.bytes));
   } else {
     entry.kind = GearEntry::Kind::Text;
     entry.text = Excerpt(platform::FromAnsi(item.bytes));
@@ -174,6 +176,29 @@ GearLibrary ParseGearLibrary(ByteSource& source, std::u16string_view name) {
     library.slots[i] = ToEntry(reader.ReadItem(u"第 " + SlotNumberText(i) + u" 个齿数"));
   }
   return library;
+}
+
+void RequireWholeToothCounts(const GearLibrary& library) {
+  const double last = library.declared_count - 1;
+  for (std::size_t i = 0; i < library.slots.size() && static_cast<double>(i) <= last; ++i) {
+    const GearEntry& entry = library.slots[i];
+    const std::u16string where = u"挂轮库第 " + SlotNumberText(i) + u" 项";
+    switch (entry.kind) {
+      case GearEntry::Kind::Text:
+        // The same words as the search's, which meets such an entry first
+        // where no run checks.
+        throw RunFailure(FailureKind::TypeMismatch,
+                         u"挂轮库第 " + SlotNumberText(i) + u" 个齿数“" + entry.text +
+                             (entry.too_long ? u"”太长，不是数字" : u"”不是数字"));
+      case GearEntry::Kind::Empty:
+        throw RunFailure(FailureKind::InvalidToothCount, where + u"为空（读作 0），不是正整数齿数");
+      case GearEntry::Kind::Number:
+        if (!(entry.value >= 1 && entry.value == std::floor(entry.value) && std::isfinite(entry.value))) {
+          throw RunFailure(FailureKind::InvalidToothCount, where + u"“" + entry.text + u"”不是正整数齿数");
+        }
+        break;
+    }
+  }
 }
 
 }  // namespace kestrova

@@ -21,7 +21,7 @@ struct GearEntry {
   };
   Kind kind = Kind::Empty;
   double value = 0;
-  std::u16string text;    // what the file held, for messages (Text only)
+  std::u16string text;    // what the file held, for messages (Text and Number)
   bool too_long = false;  // longer than any number is read (Text only)
 };
 
@@ -84,5 +84,15 @@ GearLibrary ParseGearLibrary(std::string_view bytes, std::u16string_view name);
 // cause when it is a folder, not a regular file, larger than
 // kLibraryFileLimit, or cannot be read.
 GearLibrary ReadGearLibrary(std::u16string_view file_name);
+
+// Checks that every entry a run reads (slots 0 to n - 1) is a tooth count a
+// shop can own: a positive whole number. Deliberately stricter than the
+// reader, which takes any number: a fraction or a sign is always a typo, and
+// the train printed could not be mounted as printed. In slot order:
+//   RunFailure(TypeMismatch)       an entry that is not a number;
+//   RunFailure(InvalidToothCount)  an empty entry (it reads as 0), or a number
+//                                  that is not a positive whole one:
+//     "齿数无效：挂轮库第 5 项“60.4”不是正整数齿数"
+void RequireWholeToothCounts(const GearLibrary& library);
 
 }  // namespace kestrova

@@ -93,7 +93,7 @@ TopThree StartTable(const std::vector<double>& gears, double target_ratio, const
   const bool none_accepted = ForEachBlock(n, [&](std::size_t p, std::size_t q) {
     return ForEachInBlock(n, p, q, [&](std::size_t r, std::size_t s) {
       if (!filter.Accepts(gears[p], gears[q], gears[r], gears[s])) return true;
-      first = {gears[p], gears[q], gears[r], gears[s], 0};
+      first = {gears[p], gears[q], gears[r], gears[s], 0, true};
       first.error = CandidateError(first.a2, first.b2, first.c2, first.d2, target_ratio);
       return false;
     });
@@ -103,7 +103,9 @@ TopThree StartTable(const std::vector<double>& gears, double target_ratio, const
                    u"挂轮间隙 " + NumberText15(filter.clearance.value_or(0)) + u" 个齿");
 }
 
-void RankCandidate(TopThree& table, const RankRow& candidate) {
+void RankCandidate(TopThree& table, const RankRow& evaluated) {
+  RankRow candidate = evaluated;
+  candidate.taken = true;
   auto& [rank1, rank2, rank3] = table.ranks;
   if (candidate.error < rank1.error) {
     rank3 = rank2;

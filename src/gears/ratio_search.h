@@ -18,12 +18,20 @@ struct RankRow {
   double c2 = 9;
   double d2 = 9;
   double error = 9;
+  // Whether a combination took this row. A placeholder reads 9/9/9/9 with
+  // error 9, but so can a real train of four 9-tooth gears: the values
+  // alone cannot tell them apart.
+  bool taken = false;
 
-  friend bool operator==(const RankRow&, const RankRow&) = default;
+  // Rows are equal when their five values are; `taken` follows from how
+  // the table was filled.
+  friend bool operator==(const RankRow& x, const RankRow& y) {
+    return x.a2 == y.a2 && x.b2 == y.b2 && x.c2 == y.c2 && x.d2 == y.d2 && x.error == y.error;
+  }
 };
 
-// Ranks 1 to 3 in ranks[0] to ranks[2]. A row whose gears still read 9/9/9/9
-// with error 9 is a placeholder that no candidate displaced.
+// Ranks 1 to 3 in ranks[0] to ranks[2]. A row that no combination took
+// (taken false) is a placeholder: 9/9/9/9 with error 9.
 struct TopThree {
   std::array<RankRow, 3> ranks{};
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrova::platform {
@@ -19,5 +20,10 @@ bool UserReadsChinese();
 // Makes the terminal show UTF-8 output as text (the Windows console takes
 // its code page from the program; elsewhere nothing needs doing).
 void UseUtf8Terminal();
+
+// Text for the terminal: in the locale's charset elsewhere (GBK under
+// zh_CN.gbk, as the report is), UTF-8 for the Windows console, which
+// UseUtf8Terminal set to it.
+std::string TerminalText(std::u16string_view text);
 
 }  // namespace kestrova::platform

@@ -23,4 +23,6 @@ bool UserReadsChinese() {
 
 void UseUtf8Terminal() {}
 
+std::string TerminalText(std::u16string_view text) { return ToAnsi(text); }
+
 }  // namespace kestrova::platform

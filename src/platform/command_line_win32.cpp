@@ -23,4 +23,6 @@ bool UserReadsChinese() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LA
 
 void UseUtf8Terminal() { SetConsoleOutputCP(CP_UTF8); }
 
+std::string TerminalText(std::u16string_view text) { return ToUtf8(text); }
+
 }  // namespace kestrova::platform

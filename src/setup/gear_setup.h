@@ -22,7 +22,7 @@ struct HelixInputs {
 
 struct RankSetup {
   int rank = 0;              // 1, 2 or 3
-  bool placeholder = false;  // 9/9/9/9 with error 9: no candidate took the rank
+  bool placeholder = false;  // no combination took the rank (9/9/9/9, error 9)
   RankRow row;
   // The rest is empty for a placeholder.
   std::optional<double> ratio;           // ((a2/b2)*c2)/d2, as in the report
@@ -34,8 +34,8 @@ struct RankSetup {
   bool fits = false;
 };
 
-// The placeholder row a rank keeps when no candidate displaced it.
-inline bool IsPlaceholder(const RankRow& row) { return row == RankRow{}; }
+// The placeholder row a rank keeps when no combination took it.
+inline bool IsPlaceholder(const RankRow& row) { return !row.taken; }
 
 // β′ for a ratio: asin(ratio·mn·K / C) in degrees, radians turned into
 // degrees with the same π as the target (so that an exact ratio gives β).

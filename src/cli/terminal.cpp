@@ -1,0 +1,118 @@
+#include "cli/terminal.h"
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+
+#include "base/utf.h"
+#include "convert/field_text.h"
+#include "platform/command_line.h"
+
+namespace kestrova::cli {
+
+UsageError::UsageError(std::u16string message) : std::runtime_error(ToUtf8(message)), message_(std::move(message)) {}
+
+Language UserLanguage() { return {platform::UserReadsChinese()}; }
+
+void Print(std::string_view utf8) { std::cout << platform::TerminalText(FromUtf8(utf8)); }
+
+void PrintLine(std::string_view utf8) {
+  Print(utf8);
+  std::cout << '\n';
+}
+
+void Complain(const std::u16string& message) {
+  std::cerr << platform::TerminalText(u"kestrova-cli: " + message) << '\n';
+  std::cerr.flush();
+}
+
+std::vector<std::string> Arguments(int argc, char** argv) {
+  std::vector<std::string> split;
+  for (std::string& argument : platform::CommandLineArguments(argc, argv)) {
+    if (argument.size() > 3 && argument.starts_with("--") && argument.back() == '=' &&
+        argument.find('=') == argument.size() - 1) {
+      split.push_back(argument.substr(0, argument.size() - 1));
+      split.emplace_back();
+    } else {
+      split.push_back(std::move(argument));
+    }
+  }
+  return split;
+}
+
+UsageError FromParseError(const CLI::ParseError& error, const Language& language) {
+  const std::string what = error.what();
+  const std::string name = error.get_name();
+  // CLI11 says "<subject>: <reason>" or "<reason>: <subject>"; the subject is
+  // what the user typed, and is kept as it is.
+  const std::size_t colon = what.find(": ");
+  const std::string after = colon == std::string::npos ? what : what.substr(colon + 2);
+  const std::string before = colon == std::string::npos ? what : what.substr(0, colon);
+  std::string message;
+  if (name == "ExtrasError") {
+    message = language("无法识别的参数：", "unexpected arguments: ") + after;
+  } else if (name == "ArgumentMismatch") {
+    message = language("选项缺少值或值的个数不对：", "wrong number of values for ") + before;
+  } else if (name == "ConversionError" || name == "ValidationError") {
+    message = language("选项的值无效：", "invalid value: ") + what;
+  } else if (name == "OptionNotFound") {
+    message = language("没有这个选项：", "no such option: ") + what;
+  } else {
+    message = language("参数有误：", "") + what;
+  }
+  return UsageError(FromUtf8(message));
+}
+
+double StrictNumber(std::string_view option, const std::string& text, double minimum, bool above,
+                    const Language& language) {
+  double value = 0;
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+  const bool decimal = text.find_first_not_of("0123456789.eE-") == std::string::npos;
+  const bool in_range = above ? value > minimum : value >= minimum;
+  if (text.empty() || !decimal || ec != std::errc{} || end != last || !std::isfinite(value) || !in_range) {
+    const std::string bound = (above ? language("大于 ", "above ") : language("不小于 ", "at least ")) +
+                              std::string(minimum == 0 ? "0" : std::to_string(minimum));
+    throw UsageError(FromUtf8(std::string(option) + language(" 的值“", " takes a finite decimal number ") +
+                              (language.chinese ? text + "”无效：须为" + bound + "的有限十进制数"
+                                                : bound + ", not \"" + text + "\"")));
+  }
+  return value;
+}
+
+void RequireFieldText(std::string_view option, const std::optional<std::string>& text,
+                      const Language& language) {
+  if (!text || !HasControlCharacter(FromUtf8(*text))) return;
+  throw UsageError(FromUtf8(std::string(option) +
+                            language(" 的值里有换行或其他控制字符，输入框里不能有这样的字符",
+                                     " holds a line break or another control character, which no field can hold")));
+}
+
+nlohmann::json FailureDocument(std::string_view kind, const std::u16string& message) {
+  return {{"error", {{"kind", std::string(kind)}, {"message", ToUtf8(message)}}}};
+}
+
+bool PrintDocument(const nlohmann::json& document) {
+  std::cout << document.dump(2) << '\n';
+  std::cout.flush();
+  return static_cast<bool>(std::cout);
+}
+
+int ReportUsageError(const UsageError& error, bool as_json, const Language& language) {
+  if (as_json) {
+    if (!PrintDocument(FailureDocument("Usage", error.message()))) Complain(error.message());
+  } else {
+    Complain(error.message() + FromUtf8(language("。用 --help 查看用法。", ". Run with --help for more information.")));
+  }
+  return kExitUsage;
+}
+
+bool AsksForJson(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--json") return true;
+  }
+  return false;
+}
+
+}  // namespace kestrova::cli
