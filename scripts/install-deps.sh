@@ -24,10 +24,12 @@ packages=(
   xdg-utils x11-utils
   xvfb xauth
   clang libclang-rt-14-dev
+  libtomlplusplus-dev
+  locales man-db groff-base
 )
 
 if $windows; then
-  packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine locales procps
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine procps
              librsvg2-bin imagemagick fonts-arphic-uming xdotool xclip)
 fi
 
@@ -42,8 +44,11 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# Chinese locales: UTF-8 for Wine's code page 936 and the help's language,
+# GBK for the terminal of an older shop PC.
+locales=("zh_CN.UTF-8 UTF-8" "zh_CN.GBK GBK")
 needs_locale=false
-if $windows && ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$' || ! locale -a 2>/dev/null | grep -qi '^zh_CN\.gbk$'; then
   needs_locale=true
 fi
 if [ ${#missing[@]} -eq 0 ] && ! $needs_locale; then
@@ -66,8 +71,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 if $needs_locale; then
-  echo "install-deps: generating the zh_CN.UTF-8 locale"
-  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null ||
-    echo 'zh_CN.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  echo "install-deps: generating the zh_CN.UTF-8 and zh_CN.GBK locales"
+  for entry in "${locales[@]}"; do
+    grep -q "^$entry\$" /etc/locale.gen 2>/dev/null ||
+      echo "$entry" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  done
   "${sudo[@]}" locale-gen >/dev/null
 fi

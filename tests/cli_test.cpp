@@ -275,5 +275,99 @@ TEST_F(CliTest, DetailsTableAfterTheReport) {
   EXPECT_NE(table.find("能挂上"), std::string::npos) << table;
 }
 
+TEST_F(CliTest, OptionValuesThatMakeNoSenseAreUsageErrors) {
+  WriteBytes(report(), "earlier\r\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string option;  // the message names it
+  };
+  const std::vector<Case> cases = {
+      {{"--face-width", "-40"}, "--face-width"}, {{"--face-width", "0"}, "--face-width"},
+      {{"--face-width", "nan"}, "--face-width"}, {{"--face-width", "inf"}, "--face-width"},
+      {{"--face-width", "0x10"}, "--face-width"}, {{"--face-width="}, "--face-width"},
+      {{"--face-width", "40mm"}, "--face-width"}, {{"--clearance", "nan"}, "--clearance"},
+      {{"--clearance", "inf"}, "--clearance"},   {{"--clearance", "-1"}, "--clearance"},
+      {{"--clearance="}, "--clearance"},         {{"--mountable", "--clearance", "1e999"}, "--clearance"},
+      {{"--constant", "9\n"}, "--constant"},     {{"--library", "挂轮库.txt\r\n"}, "--library"},
+      {{"--angle", "9\t"}, "--angle"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.status, 2) << c.arguments[0] << " " << (c.arguments.size() > 1 ? c.arguments[1] : "");
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find(c.option), std::string::npos) << outcome.err;
+  }
+  EXPECT_EQ(ReadBytes(report()), "earlier\r\n");
+  // Sensible values still run.
+  for (const std::vector<std::string>& good :
+       {std::vector<std::string>{"--clearance", "0", "--mountable"}, {"--face-width", "40.5", "--details"},
+        {"--face-width", "4e1"}, {"--clearance", "15.5"}}) {
+    EXPECT_EQ(Run(good).status, 0) << good[0] << " " << good[1];
+  }
+}
+
+TEST_F(CliTest, UnderJsonEveryOutcomeIsADocument) {
+  // A usage error, in the user's language.
+  for (const auto& [before, words] : std::vector<std::pair<std::string, std::string>>{
+           {"LC_ALL= LANG=zh_CN.UTF-8 ", "无法识别的参数"}, {"LC_ALL= LANG=C.UTF-8 ", "unexpected"}}) {
+    const Outcome usage = Run({"--json", "--bogus"}, before);
+    EXPECT_EQ(usage.status, 2);
+    const nlohmann::json error = nlohmann::json::parse(usage.out)["error"];
+    EXPECT_EQ(error["kind"], "Usage");
+    EXPECT_NE(error["message"].get<std::string>().find(words), std::string::npos) << usage.out;
+    EXPECT_NE(error["message"].get<std::string>().find("--bogus"), std::string::npos) << usage.out;
+  }
+  const Outcome strict = Run({"--json", "--face-width", "nan"});
+  EXPECT_EQ(strict.status, 2);
+  EXPECT_EQ(nlohmann::json::parse(strict.out)["error"]["kind"], "Usage");
+
+  // The report appended but the editor not started: the ranks stay.
+  const Outcome editor = Run({"--json", "--open"}, "PATH=/nonexistent ");
+  EXPECT_EQ(editor.status, 1);
+  const nlohmann::json document = nlohmann::json::parse(editor.out);
+  EXPECT_EQ(document["error"]["kind"], "EditorNotStarted");
+  EXPECT_EQ(document["ranks"].size(), 3u);
+  EXPECT_EQ(document["report"].size(), 8u);
+
+  // Standard output full: said on standard error.
+  const std::string command = "cd " + ShellQuote(work().string()) + " && " + ShellQuote(KESTROVA_CLI_PATH) +
+                              " --json >/dev/full 2>" + ShellQuote((work() / "err.txt").string());
+  const int raw = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+  EXPECT_NE(ReadBytes(work() / "err.txt").find("报告已追加到"), std::string::npos);
+}
+
+TEST_F(CliTest, ARealTrainOfFourNinesIsShownAsARank) {
+  WriteBytes(work() / "nines.txt", "Gears\r\n4,\r\n9,9,9,9\r\n");
+  const Outcome details = Run({"--library=nines.txt", "--constant=200", "--angle=90", "--details"});
+  ASSERT_EQ(details.status, 0) << details.err;
+  const std::string table = details.out.substr(details.out.rfind(std::string(46, '-')));
+  EXPECT_NE(table.find("第一名  9/9*9/9"), std::string::npos) << table;
+  EXPECT_EQ(table.find("第一名  9/9*9/9         （空缺"), std::string::npos) << table;
+  const Outcome json = Run({"--library=nines.txt", "--constant=200", "--angle=90", "--json"});
+  const nlohmann::json ranks = nlohmann::json::parse(json.out)["ranks"];
+  EXPECT_EQ(ranks[0]["placeholder"], false);
+  EXPECT_EQ(ranks[0]["error"].get<double>(), 9);
+  EXPECT_EQ(ranks[1]["placeholder"], true);
+}
+
+TEST_F(CliTest, AFailedFirstRunLeavesNoFileAndAGbkTerminalReadsGbk) {
+  const Outcome full = Run({}, "ulimit -f 0 && ");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_FALSE(std::filesystem::exists(report()));
+
+  // Under a GBK locale the lines and messages are GBK, as the report is; JSON
+  // stays UTF-8. (The default library's Chinese name would be GBK too.)
+  std::filesystem::copy_file(work() / "挂轮库.txt", work() / "lib.txt");
+  const std::string gbk = "LC_ALL=zh_CN.GBK ";
+  const Outcome lines = Run({"--library=lib.txt"}, gbk);
+  ASSERT_EQ(lines.status, 0) << lines.err;
+  EXPECT_NE(lines.out.find(platform::EncodeText(u"常数=9", "GBK")), std::string::npos);
+  const Outcome failure = Run({"--library", "absent.txt"}, gbk);
+  EXPECT_NE(failure.err.find(platform::EncodeText(u"文件未找到", "GBK")), std::string::npos) << failure.err;
+  const Outcome json = Run({"--json", "--library=lib.txt"}, gbk);
+  EXPECT_EQ(nlohmann::json::parse(json.out)["report"][1].get<std::string>().substr(0, 8), "常数=9");
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -1,5 +1,6 @@
 // The window under QT_QPA_PLATFORM=offscreen.
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -197,7 +198,9 @@ TEST_F(Form6Test, AfterAFailureTheFieldAtFaultHasTheFocusAndItsTextSelected) {
     QString text;
   };
   const std::vector<Case> cases = {
-      {"Text1", "absent.txt"}, {"Text2", "9e999"}, {"Text3", "9'9°"}, {"Text4", "mm"}, {"Text5", "0"}};
+      {"Text1", "absent.txt"}, {"Text2", "9e999"}, {"Text3", "9'9°"}, {"Text4", "mm"}, {"Text5", "0"},
+      // A line break set by a program, not pasted, is still caught by the run.
+      {"Text5", "1\n"}};
   auto reset = [&] {
     Field("Text1")->setText(QString::fromStdString(library().string()));
     Field("Text2")->setText("9");
@@ -221,6 +224,30 @@ TEST_F(Form6Test, AfterAFailureTheFieldAtFaultHasTheFocusAndItsTextSelected) {
   Field("Text4")->deselect();
   EXPECT_TRUE(ClickAndCloseMessageBox().startsWith("无法写入报告文件"));
   EXPECT_EQ(window_->focusWidget(), Field("Text4"));
+}
+
+TEST_F(Form6Test, APastedTextKeepsOnlyItsFirstLine) {
+  struct Case {
+    const char* field;
+    QString before;
+    int cursor;
+    QString pasted;
+    QString after;
+  };
+  const std::vector<Case> cases = {
+      {"Text2", "", 0, "9\n", "9"},
+      {"Text1", "", 0, "挂轮库.txt\r\n", "挂轮库.txt"},
+      {"Text4", "20mm", 2, " \r\nxyz", "20 mm"},
+      {"Text3", "9°", 2, "9'9\"", "9°9'9\""},  // no line break: pasted whole
+  };
+  for (const Case& c : cases) {
+    QLineEdit* field = Field(c.field);
+    field->setText(c.before);
+    field->setCursorPosition(c.cursor);
+    QApplication::clipboard()->setText(c.pasted);
+    field->paste();
+    EXPECT_EQ(field->text(), c.after) << c.field;
+  }
 }
 
 TEST_F(Form6Test, StandardButtonsReadChineseUnderAChineseLocale) {

@@ -8,6 +8,7 @@
 
 #include "gears/mounting.h"
 #include "setup/gear_setup.h"
+#include "reference_search.h"
 
 namespace kestrova {
 namespace {
@@ -75,6 +76,18 @@ TEST(AnalyseRanks, ACaseWorkedByHand) {
   EXPECT_NEAR(*ranks[0].helix_angle_error_arcsec, 12121.25, 0.01);
   EXPECT_NEAR(*ranks[0].helix_deviation_um, 3248.10, 0.01);
   EXPECT_FALSE(ranks[0].fits);  // 11 + 2 < 1 + 15
+}
+
+TEST(AnalyseRanks, ARealTrainOfFourNinesIsNoPlaceholder) {
+  // 9/9*9/9 = 1 against a target of 10: the error is exactly 9, the values
+  // of a placeholder row, yet rank 1 holds a real train.
+  const TopThree table = SearchTopThree(testing::LibraryOf({9, 9, 9, 9}), 10);
+  const auto ranks = AnalyseRanks(table, 10, HelixInputs{200, 90, 20, 1}, kPi, 15, std::nullopt);
+  EXPECT_EQ(table.ranks[0], (RankRow{9, 9, 9, 9, 9}));
+  EXPECT_FALSE(ranks[0].placeholder);
+  EXPECT_EQ(ranks[0].ratio, 1.0);
+  EXPECT_TRUE(ranks[1].placeholder);
+  EXPECT_TRUE(ranks[2].placeholder);
 }
 
 TEST(AnalyseRanks, WhatCannotBeComputedIsLeftEmpty) {

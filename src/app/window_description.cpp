@@ -56,6 +56,22 @@ std::string_view FieldControlName(Field field) {
   return {};
 }
 
+std::u16string FieldTextAfterEdit(std::u16string_view before, std::u16string_view after) {
+  // The text put in lies between what the edit left of the start and of the end.
+  std::size_t head = 0;
+  while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < before.size() - head && tail < after.size() - head &&
+         before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
+    ++tail;
+  }
+  const std::u16string_view inserted = after.substr(head, after.size() - head - tail);
+  const std::size_t line_break = inserted.find_first_of(u"\r\n");
+  if (line_break == std::u16string_view::npos) return std::u16string(after);
+  return std::u16string(after.substr(0, head)) + std::u16string(inserted.substr(0, line_break)) +
+         std::u16string(after.substr(after.size() - tail));
+}
+
 int TwipsToPixels(int twips, double dpi) {
   return static_cast<int>(std::lround(twips * dpi / 1440.0));
 }

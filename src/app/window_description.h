@@ -6,6 +6,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "app/calculation_run.h"
@@ -46,6 +47,13 @@ FieldTexts InitialFieldTexts();
 // The name of the control that holds `field` ("Text1" for the library's
 // name, ... "Text5" for K); empty for Field::None.
 std::string_view FieldControlName(Field field);
+
+// What a one-line field holds after an edit turned `before` into `after`,
+// as a Windows edit field pastes: of the text put in, only what stands
+// before its first line break. Other edits come back unchanged.
+//   FieldTextAfterEdit(u"ab", u"a9\r\nxb") -> u"a9b"
+//   FieldTextAfterEdit(u"", u"挂轮库.txt\n")  -> u"挂轮库.txt"
+std::u16string FieldTextAfterEdit(std::u16string_view before, std::u16string_view after);
 
 // Twips to pixels at `dpi`, rounded to nearest: TwipsToPixels(10290, 96) -> 686.
 int TwipsToPixels(int twips, double dpi);

@@ -42,20 +42,21 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 
 UsageError FromParseError(const CLI::ParseError& error, const Language& language) {
   const std::string what = error.what();
-  const std::string name = error.get_name();
+
   // CLI11 says "<subject>: <reason>" or "<reason>: <subject>"; the subject is
   // what the user typed, and is kept as it is.
   const std::size_t colon = what.find(": ");
   const std::string after = colon == std::string::npos ? what : what.substr(colon + 2);
   const std::string before = colon == std::string::npos ? what : what.substr(0, colon);
   std::string message;
-  if (name == "ExtrasError") {
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
     message = language("无法识别的参数：", "unexpected arguments: ") + after;
-  } else if (name == "ArgumentMismatch") {
+  } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
     message = language("选项缺少值或值的个数不对：", "wrong number of values for ") + before;
-  } else if (name == "ConversionError" || name == "ValidationError") {
+  } else if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr ||
+             dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
     message = language("选项的值无效：", "invalid value: ") + what;
-  } else if (name == "OptionNotFound") {
+  } else if (dynamic_cast<const CLI::OptionNotFound*>(&error) != nullptr) {
     message = language("没有这个选项：", "no such option: ") + what;
   } else {
     message = language("参数有误：", "") + what;

@@ -8,6 +8,7 @@ File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
     handle_ = std::exchange(other.handle_, kClosed);
+    created_ = std::exchange(other.created_, false);
   }
   return *this;
 }

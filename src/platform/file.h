@@ -29,7 +29,8 @@ class File {
 
   File() = default;
   ~File();
-  File(File&& other) noexcept : handle_(std::exchange(other.handle_, kClosed)) {}
+  File(File&& other) noexcept
+      : handle_(std::exchange(other.handle_, kClosed)), created_(std::exchange(other.created_, false)) {}
   File& operator=(File&& other) noexcept;
   File(const File&) = delete;
   File& operator=(const File&) = delete;
@@ -38,6 +39,8 @@ class File {
   static File Open(const std::filesystem::path& path, Mode mode, std::error_code& error);
 
   bool is_open() const { return handle_ != kClosed; }
+  // Whether Open(Append) made the file, rather than finding it.
+  bool created() const { return created_; }
 
   std::error_code Size(std::uint64_t& size) const;
   // Takes the exclusive lock that appending runs share, without waiting:
@@ -62,11 +65,21 @@ class File {
   // failed write. Closing a closed file does nothing.
   std::error_code Close();
 
+  // Whether the file's name was taken away from it (by RemoveCreated of
+  // another run) while this run waited for the lock: it must then open
+  // `path` again, or its text would land in a file no one sees.
+  std::error_code Removed(bool& removed) const;
+  // For a file this run created and left empty, with the lock held: removes
+  // it and closes, so that a failed first run leaves no file behind. Where
+  // another program holds the file open too (Windows), it stays.
+  std::error_code RemoveCreated(const std::filesystem::path& path);
+
  private:
   static constexpr std::intptr_t kClosed = -1;  // no fd and INVALID_HANDLE_VALUE alike
-  explicit File(std::intptr_t handle) : handle_(handle) {}
+  explicit File(std::intptr_t handle, bool created = false) : handle_(handle), created_(created) {}
 
   std::intptr_t handle_ = kClosed;  // a file descriptor, or a Windows HANDLE
+  bool created_ = false;
 };
 
 // The path of a file named by the operator's text (deliberately exact: a

@@ -20,14 +20,26 @@ int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
 File File::Open(const std::filesystem::path& path, Mode mode, std::error_code& error) {
   error.clear();
-  const int flags = mode == Mode::Read ? O_RDONLY : O_WRONLY | O_APPEND | O_CREAT;
   // Without blocking: opening a pipe would otherwise wait for its other end.
-  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  const int common = O_CLOEXEC | O_NONBLOCK;
+  int fd = -1;
+  bool created = false;
+  if (mode == Mode::Read) {
+    fd = ::open(path.c_str(), O_RDONLY | common);
+  } else {
+    // Made here or found: a run that made the file may take it back.
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+      fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | common, 0666);
+      created = fd >= 0;
+      if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_WRONLY | O_APPEND | common);
+      if (fd < 0 && errno != ENOENT) break;  // ENOENT: removed in between; again
+    }
+  }
   if (fd < 0) {
     error = LastError();
     return {};
   }
-  File file(fd);
+  File file(fd, created);
   struct stat info {};
   if (fstat(fd, &info) != 0) {
     error = LastError();
@@ -123,6 +135,22 @@ std::error_code File::Close() {
   if (!is_open()) return {};
   const int rc = ::close(Fd(std::exchange(handle_, kClosed)));
   return rc == 0 ? std::error_code() : LastError();
+}
+
+std::error_code File::Removed(bool& removed) const {
+  struct stat info {};
+  if (fstat(Fd(handle_), &info) != 0) return LastError();
+  removed = info.st_nlink == 0;
+  return {};
+}
+
+std::error_code File::RemoveCreated(const std::filesystem::path& path) {
+  // With the lock still held: a run waiting for it sees the name gone
+  // (Removed) and opens the path again.
+  std::error_code error;
+  if (::unlink(path.c_str()) != 0) error = LastError();
+  const std::error_code closed = Close();
+  return error ? error : closed;
 }
 
 std::optional<std::filesystem::path> PathFromText(std::u16string_view text) {

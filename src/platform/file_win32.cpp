@@ -30,7 +30,8 @@ File File::Open(const std::filesystem::path& path, Mode mode, std::error_code& e
     }
     return {};
   }
-  File file(reinterpret_cast<std::intptr_t>(handle));
+  const bool created = !read && GetLastError() != ERROR_ALREADY_EXISTS;
+  File file(reinterpret_cast<std::intptr_t>(handle), created);
   // Pipes, consoles and devices open as files too; only disk files count.
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     error = FileIssue::NotRegularFile;
@@ -117,6 +118,33 @@ std::error_code File::Truncate(std::uint64_t size) {
 std::error_code File::Close() {
   if (!is_open()) return {};
   return CloseHandle(Handle(std::exchange(handle_, kClosed))) ? std::error_code() : LastError();
+}
+
+std::error_code File::Removed(bool& removed) const {
+  // RemoveCreated removes only a file that no other run holds open.
+  removed = false;
+  return {};
+}
+
+std::error_code File::RemoveCreated(const std::filesystem::path& path) {
+  if (const std::error_code closed = Close()) return closed;
+  // Alone or not at all: without sharing, the open fails while any other run
+  // (or an editor) holds the file, and then the file stays for it.
+  HANDLE alone = CreateFileW(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (alone == INVALID_HANDLE_VALUE) return LastError();
+  std::error_code error;
+  LARGE_INTEGER size{};
+  FILE_DISPOSITION_INFO remove{};
+  remove.DeleteFile = TRUE;
+  if (!GetFileSizeEx(alone, &size)) {
+    error = LastError();
+  } else if (size.QuadPart == 0 &&
+             !SetFileInformationByHandle(alone, FileDispositionInfo, &remove, sizeof remove)) {
+    error = LastError();
+  }
+  CloseHandle(alone);
+  return error;
 }
 
 std::optional<std::filesystem::path> PathFromText(std::u16string_view text) {

@@ -1,6 +1,7 @@
 #include "qt/main_window.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QApplication>
 #include <QFont>
@@ -71,6 +72,23 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// A pasted text keeps only its first line, as a Windows edit field keeps it:
+// a line break would go unseen in the field and end up in the report.
+void KeepOneLine(QLineEdit* field) {
+  auto before = std::make_shared<QString>(field->text());
+  QObject::connect(field, &QLineEdit::textEdited, field, [field, before](const QString& edited) {
+    const QString kept = QString::fromStdU16String(
+        FieldTextAfterEdit(before->toStdU16String(), edited.toStdU16String()));
+    if (kept != edited) {
+      const int cursor = field->cursorPosition() - static_cast<int>(edited.size() - kept.size());
+      field->setText(kept);
+      field->setCursorPosition(std::max(0, cursor));
+    }
+  });
+  QObject::connect(field, &QLineEdit::textChanged, field,
+                   [before](const QString& text) { *before = text; });
+}
+
 QString InternalErrorText(const char* what) {
   return QStringLiteral("内部错误：") + QString::fromUtf8(what);
 }
@@ -124,7 +142,10 @@ Form6::Form6(QWidget* parent) : QWidget(parent) {
   Command4->setFocus();
   // Enter presses the focused button, as on Windows; and see eventFilter.
   Command4->installEventFilter(this);
-  for (QLineEdit* field : fields_) field->installEventFilter(this);
+  for (QLineEdit* field : fields_) {
+    field->installEventFilter(this);
+    KeepOneLine(field);
+  }
 
   setFixedSize(TwipsToPixels(form.client_width, dpi), TwipsToPixels(form.client_height, dpi));
   connect(Command4, &QPushButton::clicked, this, &Form6::Command4_Click);

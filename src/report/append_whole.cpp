@@ -43,12 +43,26 @@ void AppendWhole(const std::filesystem::path& path, std::string_view bytes,
                  std::chrono::milliseconds wait) {
   using platform::File;
   std::error_code error;
-  File file = File::Open(path, File::Mode::Append, error);
-  if (error) ThrowCannotOpen(path, error);
-  Lock(file, path, wait);
+  File file;
+  for (;;) {
+    file = File::Open(path, File::Mode::Append, error);
+    if (error) ThrowCannotOpen(path, error);
+    Lock(file, path, wait);
+    // A failed first run took back the file it had made while this one
+    // waited: the name now leads to no file or to a new one.
+    bool removed = false;
+    if ((error = file.Removed(removed))) ThrowCannotWrite(path, error);
+    if (!removed) break;
+  }
   std::uint64_t original = 0;
-  if ((error = file.Size(original))) ThrowCannotWrite(path, error);
-  if ((error = file.Reserve(original, bytes.size()))) ThrowCannotWrite(path, error);
+  // Deliberately untouched means no file either: a failed run takes back
+  // the empty file it made.
+  auto fail = [&](std::error_code cause) {
+    if (file.created() && original == 0) (void)file.RemoveCreated(path);
+    ThrowCannotWrite(path, cause);
+  };
+  if ((error = file.Size(original))) fail(error);
+  if ((error = file.Reserve(original, bytes.size()))) fail(error);
 
   std::size_t written = 0;
   error = file.Write(bytes, written);
@@ -57,7 +71,7 @@ void AppendWhole(const std::filesystem::path& path, std::string_view bytes,
     // Deliberately whole report or none: take back what part of it reached
     // the file, rather than leave a torn report for the next one to follow.
     (void)file.Truncate(original);
-    ThrowCannotWrite(path, error);
+    fail(error);
   }
   if ((error = file.Close())) ThrowCannotWrite(path, error);
 }

@@ -14,7 +14,9 @@ namespace kestrova {
 //  - the disk space is reserved first, so that a full disk or a file size
 //    limit fails before any byte lands;
 //  - if writing fails all the same, the file is cut back to its length
-//    before the call, which with the lock held removes only these bytes.
+//    before the call, which with the lock held removes only these bytes;
+//  - a file this call created is removed again when it fails, so a failed
+//    first run leaves no empty file.
 // Throws RunFailure(ReportNotWritable) naming the path and the first cause: a
 // failed write is reported as such, even when the cut back fails too.
 void AppendWhole(const std::filesystem::path& path, std::string_view bytes,
