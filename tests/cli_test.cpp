@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/calculation_run.h"
+#include "cli/engineering.h"
 
 #include "platform/text_encoding.h"
 #include "test_files.h"
@@ -367,6 +368,41 @@ TEST_F(CliTest, AFailedFirstRunLeavesNoFileAndAGbkTerminalReadsGbk) {
   EXPECT_NE(failure.err.find(platform::EncodeText(u"文件未找到", "GBK")), std::string::npos) << failure.err;
   const Outcome json = Run({"--json", "--library=lib.txt"}, gbk);
   EXPECT_EQ(nlohmann::json::parse(json.out)["report"][1].get<std::string>().substr(0, 8), "常数=9");
+}
+
+// Terminal columns: two for a CJK character, one for the rest.
+std::size_t Columns(const std::string& utf8) {
+  std::size_t columns = 0;
+  for (char16_t c : U16(utf8)) columns += (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xFF00 && c <= 0xFF60) ? 2 : 1;
+  return columns;
+}
+
+TEST(DetailsTable, ColumnsLineUpAndATinyNegativeShowsNoSign) {
+  std::array<RankSetup, 3> ranks{};
+  for (int i = 0; i < 3; ++i) {
+    RankSetup& rank = ranks[static_cast<std::size_t>(i)];
+    rank.rank = i + 1;
+    rank.row = {20, 40, 30, 60, 1e-12, true};
+    rank.ratio = 0.25;
+    rank.relative_error = 1e-12;
+    rank.helix_angle_deg = 9.1525;
+    rank.helix_angle_error_arcsec = -1e-9;
+    rank.mounting = MountingArrangement(20, 40, 30, 60, 15);
+  }
+  ranks[2].placeholder = true;
+  for (const bool with_face_width : {false, true}) {
+    if (with_face_width) {
+      for (RankSetup& rank : ranks) rank.helix_deviation_um = -0.0;
+    }
+    const std::vector<std::string> lines = cli::DetailsTable(ranks, with_face_width);
+    ASSERT_EQ(lines.size(), 4u);
+    const std::size_t header = Columns(lines[0].substr(0, lines[0].find("挂法")));
+    for (std::size_t i = 1; i <= 2; ++i) {
+      EXPECT_EQ(lines[i].find("-0.00"), std::string::npos) << lines[i];
+      EXPECT_NE(lines[i].find(" 0.00 "), std::string::npos) << lines[i];
+      EXPECT_EQ(Columns(lines[i].substr(0, lines[i].find("能挂上"))), header) << lines[0] << "\n" << lines[i];
+    }
+  }
 }
 
 }  // namespace
