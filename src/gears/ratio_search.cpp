@@ -93,14 +93,26 @@ TopThree StartTable(const std::vector<double>& gears, double target_ratio, const
   const bool none_accepted = ForEachBlock(n, [&](std::size_t p, std::size_t q) {
     return ForEachInBlock(n, p, q, [&](std::size_t r, std::size_t s) {
       if (!filter.Accepts(gears[p], gears[q], gears[r], gears[s])) return true;
-      first = {gears[p], gears[q], gears[r], gears[s], 0, true};
-      first.error = CandidateError(first.a2, first.b2, first.c2, first.d2, target_ratio);
+      first = Combination(gears, p, q, r, s, target_ratio);
+      first.taken = true;
       return false;
     });
   });
   if (!none_accepted) return table;
   throw RunFailure(FailureKind::NothingMountable,
                    u"挂轮间隙 " + NumberText15(filter.clearance.value_or(0)) + u" 个齿");
+}
+
+RankRow Combination(const std::vector<double>& gears, std::size_t p, std::size_t q, std::size_t r,
+                    std::size_t s, double target_ratio) {
+  return {gears[p],
+          gears[q],
+          gears[r],
+          gears[s],
+          CandidateError(gears[p], gears[q], gears[r], gears[s], target_ratio),
+          false,
+          {static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(q), static_cast<std::uint8_t>(r),
+           static_cast<std::uint8_t>(s)}};
 }
 
 void RankCandidate(TopThree& table, const RankRow& evaluated) {
@@ -128,6 +140,7 @@ void RankCandidate(TopThree& table, const RankRow& evaluated) {
 
 namespace {
 
+using detail::Combination;
 using detail::RankCandidate;
 
 // The slots of c2 and d2 in one combination.
@@ -138,7 +151,8 @@ struct SlotPair {
   // Loop order: r first, then s.
   friend bool operator<(SlotPair x, SlotPair y) { return x.r != y.r ? x.r < y.r : x.s < y.s; }
 };
-static_assert(kLibraryCapacity <= 256, "a slot number must fit SlotPair's bytes");
+static_assert(kLibraryCapacity <= kMaxSearchGears && kMaxSearchGears <= 256,
+              "a slot number must fit SlotPair's bytes");
 
 // Stage 1, the plain fallback: every combination of the block (p, q) -- a2
 // and b2 from slots p and q -- evaluated and ranked in loop order.
@@ -146,8 +160,7 @@ void RankBlock(const std::vector<double>& gears, std::size_t p, std::size_t q, d
                const SearchFilter& filter, TopThree& table) {
   ForEachInBlock(gears.size(), p, q, [&](std::size_t r, std::size_t s) {
     if (filter.Accepts(gears[p], gears[q], gears[r], gears[s])) {
-      RankCandidate(table, {gears[p], gears[q], gears[r], gears[s],
-                            CandidateError(gears[p], gears[q], gears[r], gears[s], target_ratio)});
+      RankCandidate(table, Combination(gears, p, q, r, s, target_ratio));
     }
     return true;
   });
@@ -314,7 +327,9 @@ void RankHits(const std::vector<double>& gears, std::size_t p, std::size_t q, do
     std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.slots < b.slots; });
   }
   for (const Hit& hit : hits) {
-    RankCandidate(table, {gears[p], gears[q], gears[hit.slots.r], gears[hit.slots.s], hit.error});
+    RankRow row = Combination(gears, p, q, hit.slots.r, hit.slots.s, target_ratio);
+    row.error = hit.error;
+    RankCandidate(table, row);
   }
 }
 
@@ -331,7 +346,10 @@ void RankHits(const std::vector<double>& gears, std::size_t p, std::size_t q, do
 // A filter takes nothing from this: the skipped candidates are those it
 // would refuse anyway, and it is asked before any candidate is ranked.
 TopThree SearchTopThree(const GearLibrary& library, double target_ratio, const SearchFilter& filter) {
-  const std::vector<double> gears = detail::SearchableGears(library);
+  return SearchGears(detail::SearchableGears(library), target_ratio, filter);
+}
+
+TopThree SearchGears(const std::vector<double>& gears, double target_ratio, const SearchFilter& filter) {
   TopThree table = detail::StartTable(gears, target_ratio, filter);
   if (!WindowIsSound(gears, target_ratio)) {
     RankAllPlainly(gears, target_ratio, filter, table);

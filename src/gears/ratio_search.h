@@ -3,6 +3,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <span>
 #include <optional>
 #include <vector>
 
@@ -22,9 +25,11 @@ struct RankRow {
   // error 9, but so can a real train of four 9-tooth gears: the values
   // alone cannot tell them apart.
   bool taken = false;
+  // The slots of a2, b2, c2, d2 of the combination that took the row.
+  std::array<std::uint8_t, 4> slots{};
 
-  // Rows are equal when their five values are; `taken` follows from how
-  // the table was filled.
+  // Rows are equal when their five values are; `taken` and `slots` follow
+  // from how the table was filled.
   friend bool operator==(const RankRow& x, const RankRow& y) {
     return x.a2 == y.a2 && x.b2 == y.b2 && x.c2 == y.c2 && x.d2 == y.d2 && x.error == y.error;
   }
@@ -50,12 +55,15 @@ inline double CandidateError(double a2, double b2, double c2, double d2, double 
 }
 
 // Which combinations the search ranks: all of them, or with a clearance only
-// those that can be mounted in some arrangement (see MountingArrangement).
+// those that can be mounted in some arrangement (see MountingArrangement),
+// and with a further test only those it passes. Both look at the four values
+// alone, whatever slots they come from.
 struct SearchFilter {
   std::optional<double> clearance{};
+  std::function<bool(double, double, double, double)> also{};
 
   bool Accepts(double a2, double b2, double c2, double d2) const {
-    return !clearance || Mountable(a2, b2, c2, d2, *clearance);
+    return (!clearance || Mountable(a2, b2, c2, d2, *clearance)) && (!also || also(a2, b2, c2, d2));
   }
 };
 
@@ -67,6 +75,12 @@ struct SearchFilter {
 // as SearchableGears and StartTable do.
 TopThree SearchTopThree(const GearLibrary& library, double target_ratio,
                         const SearchFilter& filter = {});
+
+// The same search over `gears` themselves (at least 4, each a nonzero number,
+// at most kMaxSearchGears), for callers that hold gears beyond a library's
+// 100 slots: a box and one gear more.
+inline constexpr std::size_t kMaxSearchGears = 255;
+TopThree SearchGears(const std::vector<double>& gears, double target_ratio, const SearchFilter& filter = {});
 
 // The search's steps, public for the tests that check each of them.
 namespace detail {
@@ -101,6 +115,10 @@ TopThree StartTable(const std::vector<double>& gears, double target_ratio,
 // "Below" is strict, so of equal errors the earlier candidate stays ahead.
 // d2 takes no part in the comparisons.
 void RankCandidate(TopThree& table, const RankRow& candidate);
+
+// The row of the combination of slots p, q, r, s, with its error.
+RankRow Combination(const std::vector<double>& gears, std::size_t p, std::size_t q, std::size_t r,
+                    std::size_t s, double target_ratio);
 
 }  // namespace detail
 
