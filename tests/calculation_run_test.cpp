@@ -139,7 +139,7 @@ TEST_F(CalculationRunTest, ControlCharactersInAFieldFailOnThatField) {
       {&FieldTexts::angle, Field::Angle},       {&FieldTexts::module, Field::Module},
       {&FieldTexts::starts, Field::Starts}};
   for (const auto& [member, field] : fields) {
-    for (const std::u16string tail : std::vector<std::u16string>{u"\n", u"\r\n", u"\t", std::u16string(1, u'\0'), u"\x7F"}) {
+    for (const std::u16string& tail : std::vector<std::u16string>{u"\n", u"\r\n", u"\t", std::u16string(1, u'\0'), u"\x7F"}) {
       FieldTexts texts = good;
       texts.*member += tail;
       try {

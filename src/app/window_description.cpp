@@ -51,7 +51,7 @@ std::string_view FieldControlName(Field field) {
     case Field::Angle: return "Text3";
     case Field::Module: return "Text4";
     case Field::Starts: return "Text5";
-    case Field::None: break;
+    default: break;  // the set-up's fields are not Form6's
   }
   return {};
 }

@@ -19,6 +19,9 @@ std::u16string_view KindName(FailureKind kind) {
     case FailureKind::NothingMountable: return u"挂轮库里没有能挂上的组合";
     case FailureKind::InvalidToothCount: return u"齿数无效";
     case FailureKind::ControlCharacter: return u"输入含有控制字符";
+    case FailureKind::BadMachineProfile: return u"机床文件有误";
+    case FailureKind::NoIndexTrain: return u"挂轮库配不出精确的分齿挂轮";
+    case FailureKind::NoWholeSetup: return u"挂轮库配不出整套挂轮";
   }
   return u"未知错误";
 }
@@ -38,6 +41,9 @@ std::string_view KindId(FailureKind kind) {
     case FailureKind::NothingMountable: return "NothingMountable";
     case FailureKind::InvalidToothCount: return "InvalidToothCount";
     case FailureKind::ControlCharacter: return "ControlCharacter";
+    case FailureKind::BadMachineProfile: return "BadMachineProfile";
+    case FailureKind::NoIndexTrain: return "NoIndexTrain";
+    case FailureKind::NoWholeSetup: return "NoWholeSetup";
   }
   return "Unknown";
 }
@@ -63,10 +69,17 @@ RunFailure::RunFailure(FailureKind kind, std::u16string_view detail, Field field
       message_(ComposeMessage(kind, detail)) {}
 
 RunFailure RunFailure::InField(Field field, std::u16string_view label) const {
-  if (label.empty() || std::u16string_view(detail_).substr(0, label.size()) == label) {
-    return RunFailure(kind_, detail_, field);
-  }
-  return RunFailure(kind_, std::u16string(label) + u"的" + detail_, field);
+  RunFailure moved = label.empty() || std::u16string_view(detail_).substr(0, label.size()) == label
+                         ? RunFailure(kind_, detail_, field)
+                         : RunFailure(kind_, std::u16string(label) + u"的" + detail_, field);
+  moved.gear_to_add_ = gear_to_add_;
+  return moved;
+}
+
+RunFailure RunFailure::WithGearToAdd(std::optional<long long> teeth) const {
+  RunFailure with = *this;
+  with.gear_to_add_ = teeth;
+  return with;
 }
 
 }  // namespace kestrova

@@ -6,6 +6,7 @@
 // entry, the field.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,11 +27,19 @@ enum class FailureKind {
   NothingMountable,
   InvalidToothCount,  // a library entry that is no positive whole number
   ControlCharacter,   // a field text holding a line break or another control character
+  BadMachineProfile,  // a machine profile that cannot be used: bad TOML, a key missing or wrong
+  NoIndexTrain,       // the box holds no exact index train for the workpiece
+  NoWholeSetup,       // index trains exist, but none leaves a mountable differential train
 };
 
 // The window field a failure belongs to, so that the operator can be taken to
 // it: the library file's name (Text1), C, β, mn or K (Text2 to Text5).
-enum class Field { None, Library, Constant, Angle, Module, Starts };
+// The set-up adds the machine profile, the workpiece's tooth count, the two
+// hands, the hob's lead angle and the face width.
+enum class Field {
+  None, Library, Constant, Angle, Module, Starts,
+  Machine, Teeth, Hand, HobHand, LeadAngle, FaceWidth,
+};
 
 // The standard wording of a kind, e.g. KindName(FailureKind::Overflow) -> u"溢出".
 std::u16string_view KindName(FailureKind kind);
@@ -48,6 +57,10 @@ class RunFailure : public std::runtime_error {
   const std::u16string& message() const noexcept { return message_; }
   const std::u16string& detail() const noexcept { return detail_; }
   Field field() const noexcept { return field_; }
+  // The tooth count of one gear that, bought and added to the box, would
+  // make the set-up possible; only a failed set-up names one.
+  std::optional<long long> gear_to_add() const noexcept { return gear_to_add_; }
+  RunFailure WithGearToAdd(std::optional<long long> teeth) const;
 
   // The same failure, belonging to `field`, with `label` (the field's name)
   // before the detail unless the detail starts with it already:
@@ -61,6 +74,7 @@ class RunFailure : public std::runtime_error {
   std::u16string detail_;
   Field field_;
   std::u16string message_;
+  std::optional<long long> gear_to_add_;
 };
 
 // ASCII text (digits, file-format words) as UTF-16, for composing messages.

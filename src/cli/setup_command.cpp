@@ -1,11 +1,276 @@
+// kestrova-cli setup [options]: the whole set-up of a gear on one machine,
+// the exact index train and the differential train from the machine's one
+// box of change gears. Nothing is written to Marlune.txt.
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "app/setup_run.h"
+#include "base/utf.h"
+#include "base/version.h"
 #include "cli/commands.h"
+#include "cli/engineering.h"
 #include "cli/terminal.h"
+#include "platform/file.h"
 
 namespace kestrova::cli {
 
-int SetupCommand(std::vector<std::string>) {
-  Complain(u"setup 尚未实现");
-  return kExitUsage;
+namespace {
+
+using nlohmann::json;
+
+struct SetupArguments {
+  SetupTexts texts;
+  bool as_json = false;
+};
+
+// Parses the arguments; false when --help answered already. Throws UsageError.
+bool Parse(std::vector<std::string> arguments, const Language& language, SetupArguments& parsed) {
+  const auto& say = language;
+  CLI::App app{say("找出一台滚齿机加工一个齿轮的整套挂轮：精确的分齿挂轮 a/b·c/d 和差动挂轮\n"
+                   "a2/b2·c2/d2，都取自机床的同一箱挂轮，每个挂轮只用一次，而且都挂得上。\n"
+                   "挂轮箱配不出时，指出添购哪一个挂轮。不写 Marlune.txt。",
+                   "Finds the whole set-up of a gear on a hobbing machine: the exact index train\n"
+                   "a/b*c/d and the differential train a2/b2*c2/d2, all from the machine's one box\n"
+                   "of change gears, each gear used once, both mountable. When the box cannot do it,\n"
+                   "names the one gear to buy. Writes nothing to Marlune.txt."),
+               "kestrova-cli setup"};
+  app.get_formatter()->label("Usage", say("用法", "Usage"));
+  app.get_formatter()->label("OPTIONS", say("选项", "Options"));
+  app.get_formatter()->label("TEXT", say("文本", "TEXT"));
+  app.option_defaults()->group(say("选项", "Options"));
+  app.set_help_flag("-h,--help", say("显示本帮助并退出", "print this help and exit"));
+  std::optional<std::string> machine, teeth, module, angle, starts, library, hand, hob_hand, lead, face_width;
+  app.add_option("--machine", machine, say("机床文件（默认 机床.toml）", "machine profile (default 机床.toml)"));
+  app.add_option("--teeth", teeth, say("工件齿数 z，正整数（必须给出）", "the workpiece's tooth count z (required)"));
+  app.add_option("--module", module, say("工件法向模数 mn（默认 \"20 mm\"）", "normal module mn (default \"20 mm\")"));
+  app.add_option("--angle", angle, say("工件螺旋角 β（默认 9°9'9\"；0 为直齿）", "helix angle β (default 9°9'9\"; 0 for spur)"));
+  app.add_option("--starts", starts, say("滚刀头数 K，正整数（默认 1）", "hob starts K, a whole number (default 1)"));
+  app.add_option("--library", library, say("挂轮库文件，代替机床文件里的", "change-gear box, instead of the profile's"));
+  app.add_option("--hand", hand, say("工件旋向：左 或 右（默认 右）", "the workpiece's hand: 左 or 右 (default 右)"));
+  app.add_option("--hob-hand", hob_hand, say("滚刀旋向：左 或 右（默认 右）", "the hob's hand: 左 or 右 (default 右)"));
+  app.add_option("--hob-lead-angle", lead, say("滚刀导程角 λ，用于滚刀安装角", "the hob's lead angle λ, for the setting angle"));
+  app.add_option("--face-width", face_width, say("齿宽 B，单位 mm，大于 0，用于螺旋线偏差", "face width B in mm, above 0"));
+  app.add_flag("--json", parsed.as_json, say("输出一个 JSON 文档", "print one JSON document"));
+  try {
+    std::reverse(arguments.begin(), arguments.end());  // CLI11 takes them last first
+    app.parse(arguments);
+  } catch (const CLI::CallForHelp& e) {
+    app.exit(e);
+    return false;
+  } catch (const CLI::ParseError& e) {
+    throw FromParseError(e, language);
+  }
+  for (const auto& [option, text] : {std::pair{"--machine", &machine}, {"--teeth", &teeth}, {"--module", &module},
+                                     {"--angle", &angle}, {"--starts", &starts}, {"--library", &library},
+                                     {"--hob-lead-angle", &lead}}) {
+    RequireFieldText(option, *text, language);
+  }
+  if (!teeth) throw UsageError(FromUtf8(say("缺少 --teeth：工件齿数 z 必须给出", "--teeth is required")));
+  if (teeth->empty() || teeth->find_first_not_of("0123456789") != std::string::npos) {
+    throw UsageError(FromUtf8("--teeth" + std::string(say(" 的值“", " takes a whole number of at least 1, not \"")) +
+                              *teeth + say("”无效：须为正整数", "\"")));
+  }
+  for (const auto& [option, text] : {std::pair{"--hand", &hand}, {"--hob-hand", &hob_hand}}) {
+    if (*text && **text != "左" && **text != "右") {
+      throw UsageError(FromUtf8(std::string(option) + say(" 的值须为“左”或“右”", " takes 左 or 右, not \"") +
+                                (language.chinese ? "" : **text + "\"")));
+    }
+  }
+  if (face_width) StrictNumber("--face-width", *face_width, 0, true, language);
+  SetupTexts& texts = parsed.texts;
+  auto take = [](std::u16string& field, const std::optional<std::string>& given) {
+    if (given) field = FromUtf8(*given);
+  };
+  take(texts.machine_file, machine);
+  take(texts.teeth, teeth);
+  take(texts.module, module);
+  take(texts.angle, angle);
+  take(texts.starts, starts);
+  take(texts.hand, hand);
+  take(texts.hob_hand, hob_hand);
+  take(texts.lead_angle, lead);
+  take(texts.face_width, face_width);
+  if (library) texts.library = FromUtf8(*library);
+  return true;
+}
+
+std::string Text(const std::u16string& text) { return ToUtf8(text); }
+std::string Path(const std::filesystem::path& path) { return ToUtf8(platform::DisplayPath(path)); }
+
+std::string Whole(double value) { return std::to_string(static_cast<long long>(value)); }
+
+std::string Gears(const std::array<double, 4>& g, const char* between = "*") {
+  return Whole(g[0]) + "/" + Whole(g[1]) + between + Whole(g[2]) + "/" + Whole(g[3]);
+}
+
+std::string Fixed(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  const std::string text = buffer;
+  return text.find_first_not_of("-0.") == std::string::npos && text[0] == '-' ? text.substr(1) : text;
+}
+
+// The shortest text that reads back as the value: 20, 0.0715782446477...
+std::string Shortest(double value) {
+  char buffer[64];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return std::string(buffer, end);
+}
+
+std::string SwapWords(std::string_view swapped, const char* first, const char* second) {
+  if (swapped == "a2-c2") return std::string("（") + first + " 对调）";
+  if (swapped == "b2-d2") return std::string("（") + second + " 对调）";
+  if (swapped == "both") return std::string("（") + first + " 和 " + second + " 都对调）";
+  return "";
+}
+
+std::string MountText(const std::optional<Arrangement>& mounting, const char* first, const char* second) {
+  if (!mounting) return "挂不上";
+  return Gears(mounting->gears) + SwapWords(mounting->swapped, first, second);
+}
+
+std::string RelationText(const HobSetting& setting) { return setting.same_hand ? "同旋向" : "异旋向"; }
+
+void PrintTable(const SetupResult& result) {
+  const MachineProfile& machine = result.profile;
+  PrintLine("机床：" + Text(machine.name) + "（" + Path(machine.file) + "）");
+  PrintLine("  差动常数 C=" + Shortest(machine.differential_constant) + "  分齿常数 " +
+            std::to_string(machine.index_constant) + "  挂轮间隙 " + Shortest(machine.clearance) + " 齿  挂轮库 " +
+            Path(result.library));
+  std::string workpiece = "工件：z=" + std::to_string(result.teeth) + "  mn=" + Shortest(result.inputs.module) +
+                          "  β=" + DegreesMinutesSeconds(result.inputs.angle_deg) + "（" +
+                          Text(std::u16string(HandText(result.hand))) + "旋）  K=" + Shortest(result.inputs.starts) +
+                          "  滚刀" + Text(std::u16string(HandText(result.hob_hand))) + "旋";
+  if (result.lead_angle_deg) workpiece += "  λ=" + DegreesMinutesSeconds(*result.lead_angle_deg);
+  if (result.face_width_mm) workpiece += "  B=" + Shortest(*result.face_width_mm) + " mm";
+  PrintLine(workpiece);
+  if (result.differential_target) {
+    PrintLine("差动传动比 C·sinβ/(mn·K) = " + Shortest(*result.differential_target));
+  } else {
+    PrintLine("直齿：不用差动挂轮");
+  }
+  const char* names[] = {"第一名", "第二名", "第三名"};
+  for (const SetupChoice& setup : result.setups) {
+    const IndexChoice& index = setup.index;
+    const auto& g = index.train.gears;
+    const auto index_mount = MountingArrangement(g[0], g[1], g[2], g[3], machine.clearance);
+    PrintLine(names[setup.rank - 1]);
+    PrintLine("  分齿挂轮  e/f=" + std::to_string(index.e) + "/" + std::to_string(index.f) + "  a/b·c/d=" +
+              std::to_string(index.target.p) + "/" + std::to_string(index.target.q) + "（精确）  a/b*c/d=" +
+              Gears(g) + "  挂法 " + MountText(index_mount, "a、c", "b、d"));
+    if (!setup.differential) continue;
+    const RankSetup& d = result.differential[static_cast<std::size_t>(setup.rank - 1)];
+    std::string line = "  差动挂轮  a2/b2*c2/d2=" + Gears({d.row.a2, d.row.b2, d.row.c2, d.row.d2}) + "  传动比 " +
+                       Shortest(*d.ratio) + "  误差 " + Shortest(d.row.error);
+    PrintLine(line);
+    std::string figures = "            β′=" + (d.helix_angle_deg ? DegreesMinutesSeconds(*d.helix_angle_deg) : "—") +
+                          "  Δβ=" + (d.helix_angle_error_arcsec ? Fixed(*d.helix_angle_error_arcsec, 2) + "″" : "—");
+    figures += "  螺旋线偏差 " + (d.helix_deviation_um ? Fixed(*d.helix_deviation_um, 2) + " µm" : "（给出齿宽 B）");
+    figures += "  挂法 " + MountText(d.mounting, "a2、c2", "b2、d2");
+    PrintLine(figures);
+  }
+  const std::string relation = RelationText(result.setting);
+  if (result.setting.angle_deg) {
+    PrintLine("滚刀安装角：" + DegreesMinutesSeconds(*result.setting.angle_deg) + "（" + relation + "，" +
+              (result.inputs.angle_deg == 0 ? "直齿取 λ" : result.setting.same_hand ? "β − λ" : "β + λ") +
+              "；惰轮按机床说明书）");
+  } else {
+    PrintLine("滚刀安装角：给出 --hob-lead-angle 才能算（" + relation + "）");
+  }
+}
+
+json OrNull(const std::optional<double>& value) { return value ? json(*value) : json(nullptr); }
+
+json Document(const SetupResult& result) {
+  const MachineProfile& machine = result.profile;
+  json ef = json::array();
+  for (const auto& [e, f] : machine.index_ef) ef.push_back({e, f});
+  json document;
+  document["machine"] = {{"name", Text(machine.name)},
+                         {"file", Path(machine.file)},
+                         {"differential_constant", machine.differential_constant},
+                         {"index_constant", machine.index_constant},
+                         {"index_ef", ef},
+                         {"clearance", machine.clearance},
+                         {"gear_module", machine.gear_module},
+                         {"library", Path(result.library)},
+                         {"buyable", {machine.buyable_low, machine.buyable_high}}};
+  const json hands = {{"workpiece", Text(std::u16string(HandText(result.hand)))},
+                      {"hob", Text(std::u16string(HandText(result.hob_hand)))}};
+  document["workpiece"] = {{"teeth", result.teeth},       {"module", result.inputs.module},
+                           {"angle_deg", result.inputs.angle_deg}, {"starts", result.inputs.starts},
+                           {"hands", hands},             {"face_width", OrNull(result.face_width_mm)},
+                           {"hob_lead_angle_deg", OrNull(result.lead_angle_deg)}};
+  document["differential_target"] = OrNull(result.differential_target);
+  json setups = json::array();
+  for (const SetupChoice& setup : result.setups) {
+    const IndexChoice& index = setup.index;
+    const auto& g = index.train.gears;
+    const auto index_mount = *MountingArrangement(g[0], g[1], g[2], g[3], machine.clearance);
+    json entry = {{"rank", setup.rank},
+                  {"index",
+                   {{"e", index.e},
+                    {"f", index.f},
+                    {"target", {index.target.p, index.target.q}},
+                    {"gears", g},
+                    {"mount", index_mount.gears},
+                    {"swapped", std::string(index_mount.swapped)}}},
+                  {"differential", nullptr}};
+    if (setup.differential) {
+      const RankSetup& d = result.differential[static_cast<std::size_t>(setup.rank - 1)];
+      entry["differential"] = {{"gears", {d.row.a2, d.row.b2, d.row.c2, d.row.d2}},
+                               {"mount", d.mounting->gears},
+                               {"swapped", std::string(d.mounting->swapped)},
+                               {"ratio", *d.ratio},
+                               {"error", d.row.error},
+                               {"helix_angle_deg", OrNull(d.helix_angle_deg)},
+                               {"helix_angle_error_arcsec", OrNull(d.helix_angle_error_arcsec)},
+                               {"helix_deviation_um", OrNull(d.helix_deviation_um)}};
+    }
+    setups.push_back(entry);
+  }
+  document["setups"] = setups;
+  document["setting_angle_deg"] = OrNull(result.setting.angle_deg);
+  document["hands"] = {{"workpiece", hands["workpiece"]}, {"hob", hands["hob"]}, {"relation", RelationText(result.setting)}};
+  return document;
+}
+
+}  // namespace
+
+int SetupCommand(std::vector<std::string> arguments) {
+  const Language language = UserLanguage();
+  SetupArguments parsed;
+  try {
+    if (!Parse(arguments, language, parsed)) return kExitSuccess;
+  } catch (const UsageError& error) {
+    return ReportUsageError(error, AsksForJson(arguments), language);
+  }
+  try {
+    const SetupResult result = SetupRun(parsed.texts);
+    if (parsed.as_json) {
+      if (PrintDocument(Document(result))) return kExitSuccess;
+    } else {
+      PrintTable(result);
+      std::cout.flush();
+      if (std::cout) return kExitSuccess;
+    }
+    Complain(u"无法输出结果（标准输出已关闭或已满）");
+    return kExitFailure;
+  } catch (const RunFailure& failure) {
+    if (parsed.as_json) {
+      json document = FailureDocument(KindId(failure.kind()), failure.message());
+      document["error"]["add_gear"] = failure.gear_to_add() ? json(*failure.gear_to_add()) : json(nullptr);
+      if (PrintDocument(document)) return kExitFailure;
+    }
+    Complain(failure.message());
+    return kExitFailure;
+  }
 }
 
 }  // namespace kestrova::cli

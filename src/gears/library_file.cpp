@@ -24,20 +24,6 @@ class FileSource : public ByteSource {
   std::u16string_view name_;
 };
 
-// Names the folder that was searched and what was looked for in it:
-//   文件未找到：在文件夹“/home/op”中找不到“挂轮库.txt”
-// or the folder itself where that is missing.
-RunFailure Missing(const std::filesystem::path& path) {
-  if (const auto folder = platform::MissingFolder(path)) {
-    return RunFailure(FailureKind::FileNotFound,
-                      u"找不到文件夹“" + Excerpt(platform::DisplayPath(*folder), 260) + u"”");
-  }
-  const std::filesystem::path absolute = platform::AbsolutePath(path);
-  return RunFailure(FailureKind::FileNotFound,
-                    u"在文件夹“" + Excerpt(platform::DisplayPath(absolute.parent_path()), 260) + u"”中找不到“" +
-                        Excerpt(platform::DisplayPath(absolute.filename()), 260) + u"”");
-}
-
 }  // namespace
 
 GearLibrary ReadGearLibrary(std::u16string_view file_name) {
@@ -50,7 +36,7 @@ GearLibrary ReadGearLibrary(std::u16string_view file_name) {
   }
   std::error_code error;
   platform::File file = platform::File::Open(*path, platform::File::Mode::Read, error);
-  if (error == std::errc::no_such_file_or_directory) throw Missing(*path);
+  if (error == std::errc::no_such_file_or_directory) throw platform::MissingFile(*path);
   if (error) throw platform::SystemFailure(FailureKind::LibraryNotReadable, Excerpt(file_name, 260), error);
   // A library of 100 tooth counts is a few hundred bytes; a huge file is
   // some other file, and reading it through would only keep the operator waiting.

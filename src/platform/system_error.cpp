@@ -1,5 +1,7 @@
 #include "platform/system_error.h"
 
+#include "platform/file.h"
+
 #include <optional>
 
 namespace kestrova::platform {
@@ -86,6 +88,16 @@ std::u16string SystemErrorText(std::error_code error) {
 
 RunFailure SystemFailure(FailureKind kind, std::u16string_view subject, std::error_code error) {
   return RunFailure(kind, std::u16string(subject) + u"（" + SystemErrorText(error) + u"）");
+}
+
+RunFailure MissingFile(const std::filesystem::path& path) {
+  if (const auto folder = MissingFolder(path)) {
+    return RunFailure(FailureKind::FileNotFound, u"找不到文件夹“" + Excerpt(DisplayPath(*folder), 260) + u"”");
+  }
+  const std::filesystem::path absolute = AbsolutePath(path);
+  return RunFailure(FailureKind::FileNotFound,
+                    u"在文件夹“" + Excerpt(DisplayPath(absolute.parent_path()), 260) + u"”中找不到“" +
+                        Excerpt(DisplayPath(absolute.filename()), 260) + u"”");
 }
 
 }  // namespace kestrova::platform

@@ -5,6 +5,7 @@
 // number.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,12 @@ std::u16string SystemErrorText(std::error_code error);
 //   SystemFailure(FailureKind::FileNotFound, u"a.txt", ENOENT).message()
 //     -> u"文件未找到：a.txt（不存在）"
 RunFailure SystemFailure(FailureKind kind, std::u16string_view subject, std::error_code error);
+
+// A file that is not there, named by the folder that was searched and what
+// was sought in it, or by the folder itself where that is missing:
+//   文件未找到：在文件夹“/home/op”中找不到“挂轮库.txt”
+//   文件未找到：找不到文件夹“/home/op/nowhere”
+RunFailure MissingFile(const std::filesystem::path& path);
 
 namespace detail {
 // The wording of codes that only one system has (each system's half of this

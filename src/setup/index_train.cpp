@@ -1,0 +1,135 @@
+#include "setup/index_train.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace kestrova {
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+std::int64_t Whole(double value) { return static_cast<std::int64_t>(value); }
+
+}  // namespace
+
+IndexFraction IndexTarget(std::int64_t index_constant, std::int64_t starts, std::int64_t teeth, std::int64_t e,
+                          std::int64_t f) {
+  const std::int64_t p = index_constant * starts * f;  // at most 1e18: within 64 bits
+  const std::int64_t q = teeth * e;
+  const std::int64_t common = std::gcd(p, q);
+  return {p / common, q / common};
+}
+
+bool IsExactIndex(double a, double b, double c, double d, IndexFraction target) {
+  return Wide{Whole(a)} * Whole(c) * target.q == Wide{Whole(b)} * Whole(d) * target.p;
+}
+
+void ForEachIndexTrain(const std::vector<double>& gears, IndexFraction target, double clearance,
+                       std::span<const bool> excluded, const std::function<bool(const IndexSlots&)>& visit) {
+  const std::size_t n = gears.size();
+  auto out = [&](std::size_t slot) { return !excluded.empty() && excluded[slot]; };
+  // The slots of each tooth count, in order: d is looked up, not searched for.
+  std::unordered_map<std::int64_t, std::vector<std::uint8_t>> slots_of;
+  for (std::size_t i = 0; i < n; ++i) slots_of[Whole(gears[i])].push_back(static_cast<std::uint8_t>(i));
+  for (std::size_t p = 0; p + 1 < n; ++p) {
+    if (out(p)) continue;
+    for (std::size_t q = 0; q + 1 < n; ++q) {
+      if (q == p || out(q)) continue;
+      const std::int64_t a = Whole(gears[p]);
+      const std::int64_t b = Whole(gears[q]);
+      const Wide below = Wide{b} * target.p;
+      for (std::size_t r = p + 1; r < n; ++r) {
+        if (r == q || out(r)) continue;
+        const std::int64_t c = Whole(gears[r]);
+        // a * c * Q == b * d * P fixes d.
+        const Wide above = Wide{a} * c * target.q;
+        if (above % below != 0) continue;
+        const Wide d = above / below;
+        if (d > kMaxSetupNumber) continue;
+        const auto found = slots_of.find(static_cast<std::int64_t>(d));
+        if (found == slots_of.end()) continue;
+        const double dd = static_cast<double>(d);
+        if (!Mountable(gears[p], gears[q], gears[r], dd, clearance)) continue;
+        for (const std::uint8_t s : found->second) {
+          if (s <= q || s == p || s == r || out(s)) continue;
+          const IndexSlots train{{static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(q),
+                                  static_cast<std::uint8_t>(r), s},
+                                 {gears[p], gears[q], gears[r], dd}};
+          if (!visit(train)) return;
+        }
+      }
+    }
+  }
+}
+
+IndexTrainFinder::IndexTrainFinder(const std::vector<double>& gears, std::span<const IndexFraction> targets,
+                                   double clearance)
+    : values_(gears) {
+  std::sort(values_.begin(), values_.end());
+  values_.erase(std::unique(values_.begin(), values_.end()), values_.end());
+  count_.assign(values_.size(), 0);
+  for (std::uint32_t i = 0; i < values_.size(); ++i) index_of_[values_[i]] = i;
+  for (double g : gears) ++count_[index_of_[g]];
+
+  // Every pair of gears by its product: the numerator pairs {a, c} and the
+  // denominator pairs {b, d} alike.
+  const std::uint32_t m = static_cast<std::uint32_t>(values_.size());
+  std::unordered_map<std::int64_t, std::vector<std::pair<std::uint32_t, std::uint32_t>>> pairs_by_product;
+  for (std::uint32_t i = 0; i < m; ++i) {
+    for (std::uint32_t j = i; j < m; ++j) {
+      if (i == j && count_[i] < 2) continue;
+      pairs_by_product[Whole(values_[i]) * Whole(values_[j])].push_back({i, j});
+    }
+  }
+  for (const IndexFraction& target : targets) {
+    for (std::uint32_t i = 0; i < m; ++i) {
+      for (std::uint32_t j = i; j < m; ++j) {
+        if (i == j && count_[i] < 2) continue;
+        const Wide above = Wide{Whole(values_[i]) * Whole(values_[j])} * target.q;
+        if (above % target.p != 0) continue;
+        const Wide wanted = above / target.p;
+        if (wanted > Wide{kMaxSetupNumber} * kMaxSetupNumber) continue;
+        const auto found = pairs_by_product.find(static_cast<std::int64_t>(wanted));
+        if (found == pairs_by_product.end()) continue;
+        for (const auto& [k, l] : found->second) {
+          if (!Mountable(values_[i], values_[k], values_[j], values_[l], clearance)) continue;
+          ValueTrain train;
+          bool fits = true;
+          for (const std::uint32_t v : {i, j, k, l}) {
+            std::uint8_t t = 0;
+            while (t < train.size && train.value[t] != v) ++t;
+            if (t == train.size) {
+              train.value[t] = v;
+              train.uses[t] = 0;
+              ++train.size;
+            }
+            if (++train.uses[t] > count_[v]) fits = false;
+          }
+          if (fits) trains_.push_back(train);
+        }
+      }
+    }
+  }
+}
+
+bool IndexTrainFinder::RemainsWithout(double a2, double b2, double c2, double d2) const {
+  std::array<std::uint32_t, 4> taken{index_of_.at(a2), index_of_.at(b2), index_of_.at(c2), index_of_.at(d2)};
+  std::sort(taken.begin(), taken.end());
+  std::uint64_t key = 0;
+  for (const std::uint32_t v : taken) key = (key << 16) | v;
+  if (const auto known = answered_.find(key); known != answered_.end()) return known->second;
+  auto used = [&](std::uint32_t v) {
+    return static_cast<std::uint32_t>(std::count(taken.begin(), taken.end(), v));
+  };
+  const bool remains = std::any_of(trains_.begin(), trains_.end(), [&](const ValueTrain& train) {
+    for (std::uint8_t t = 0; t < train.size; ++t) {
+      if (train.uses[t] + used(train.value[t]) > count_[train.value[t]]) return false;
+    }
+    return true;
+  });
+  answered_.emplace(key, remains);
+  return remains;
+}
+
+}  // namespace kestrova

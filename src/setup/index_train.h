@@ -1,0 +1,82 @@
+// The index train a/b * c/d of a hobbing machine: exact, from the box of
+// change gears, and mountable on the quadrant.
+//
+// The chain (e/f) * (a/b) * (c/d) = index_constant * K / z must hold exactly,
+// or every tooth of the workpiece comes out at the wrong place. For one pair
+// e/f of the machine, the four gears must give the reduced fraction
+//   P/Q = (index_constant * K * f) / (z * e),
+// that is a * c * Q == b * d * P in whole numbers.
+//   IndexTarget(24, 1, 57, 36, 36) -> {8, 19}   (24/57 = 8/19)
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "gears/mounting.h"
+
+namespace kestrova {
+
+// Whole numbers of the set-up (tooth counts, z, K, constants, e and f) stay at
+// or below this, so that a * c * Q and b * d * P are exact in 128 bits.
+inline constexpr std::int64_t kMaxSetupNumber = 1'000'000;
+
+struct IndexFraction {
+  std::int64_t p = 1;
+  std::int64_t q = 1;
+  friend bool operator==(const IndexFraction&, const IndexFraction&) = default;
+};
+
+// P/Q for the pair (e, f), reduced. Every argument lies in 1..kMaxSetupNumber.
+IndexFraction IndexTarget(std::int64_t index_constant, std::int64_t starts, std::int64_t teeth,
+                          std::int64_t e, std::int64_t f);
+
+// Whether a/b * c/d is exactly P/Q.
+bool IsExactIndex(double a, double b, double c, double d, IndexFraction target);
+
+// One index train as the loops find it: slots p, q, r, s give a, b, c, d.
+struct IndexSlots {
+  std::array<std::uint8_t, 4> slots;
+  std::array<double, 4> gears;
+};
+
+// Calls visit(train) for each exact, mountable index train of `gears`, in the
+// search's loop order (a's slot p, then b's q, then c's r > p, then d's s > q,
+// all four different), skipping the slots marked in `excluded` (may be
+// empty). A visit returns false to stop. Gears are whole positive numbers.
+void ForEachIndexTrain(const std::vector<double>& gears, IndexFraction target, double clearance,
+                       std::span<const bool> excluded, const std::function<bool(const IndexSlots&)>& visit);
+
+// Answers, for four gears taken from the box for the differential, whether
+// an exact, mountable index train for one of the targets remains among the
+// other gears of the box. Which slots the four came from does not matter:
+// only how many gears of each tooth count remain, and swapping a with c or b
+// with d changes neither the ratio nor whether the train can be mounted.
+class IndexTrainFinder {
+ public:
+  IndexTrainFinder(const std::vector<double>& gears, std::span<const IndexFraction> targets, double clearance);
+
+  // Whether the box holds any index train at all.
+  bool Any() const { return !trains_.empty(); }
+  // Whether one remains once a2, b2, c2, d2 are taken out.
+  bool RemainsWithout(double a2, double b2, double c2, double d2) const;
+
+ private:
+  // An index train as tooth counts: up to four (value index, how many) pairs.
+  struct ValueTrain {
+    std::array<std::uint32_t, 4> value;
+    std::array<std::uint8_t, 4> uses;
+    std::uint8_t size = 0;
+  };
+  std::vector<double> values_;            // the box's different tooth counts
+  std::vector<std::uint32_t> count_;      // how many gears of each
+  std::unordered_map<double, std::uint32_t> index_of_;
+  std::vector<ValueTrain> trains_;
+  mutable std::unordered_map<std::uint64_t, bool> answered_;
+};
+
+}  // namespace kestrova

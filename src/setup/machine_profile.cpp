@@ -1,0 +1,170 @@
+#include "setup/machine_profile.h"
+
+#include <cmath>
+#include <optional>
+
+#include <toml++/toml.h>
+
+#include "base/run_failure.h"
+#include "base/utf.h"
+#include "convert/leading_number.h"
+#include "platform/file.h"
+#include "platform/system_error.h"
+#include "platform/text_encoding.h"
+#include "setup/index_train.h"
+
+namespace kestrova {
+
+namespace {
+
+// A profile is a few hundred bytes; anything much larger is another file.
+constexpr std::uint64_t kProfileLimit = 1 << 20;
+
+class ProfileReader {
+ public:
+  ProfileReader(const toml::table& table, const std::filesystem::path& file) : table_(table), file_(file) {}
+
+  [[noreturn]] void Fail(std::string_view key, int line, std::u16string_view what) const {
+    std::u16string detail = u"“" + platform::DisplayPath(file_) + u"”";
+    if (line > 0) detail += u"第 " + AsciiText(std::to_string(line)) + u" 行，";
+    detail += u"键 " + AsciiText(key) + u"：" + std::u16string(what);
+    throw RunFailure(FailureKind::BadMachineProfile, detail, Field::Machine);
+  }
+
+  const toml::node& Need(std::string_view key) const {
+    const toml::node* node = table_.get(key);
+    if (node == nullptr) Fail(key, 0, u"缺少这个键");
+    return *node;
+  }
+
+  static int Line(const toml::node& node) { return static_cast<int>(node.source().begin.line); }
+
+  std::u16string Text(std::string_view key) const {
+    const toml::node& node = Need(key);
+    const auto text = node.value<std::string>();
+    if (!node.is_string() || !text) Fail(key, Line(node), u"须为文本（用双引号括起来）");
+    if (text->empty()) Fail(key, Line(node), u"不能为空");
+    return FromUtf8(*text);
+  }
+
+  // A number written as an integer or a float, at least `minimum` (or above it).
+  double Number(std::string_view key, double minimum, bool above) const {
+    const toml::node& node = Need(key);
+    if (!node.is_integer() && !node.is_floating_point()) Fail(key, Line(node), u"须为数");
+    const double value = *node.value<double>();
+    if (!std::isfinite(value) || (above ? !(value > minimum) : !(value >= minimum))) {
+      Fail(key, Line(node), (above ? u"须为大于 " : u"须为不小于 ") + NumberText15(minimum) + u" 的数");
+    }
+    return value;
+  }
+
+  static bool IsWhole(const toml::node& node) {
+    const auto value = node.value<std::int64_t>();
+    return node.is_integer() && value && *value >= 1 && *value <= kMaxSetupNumber;
+  }
+  static std::int64_t WholeOf(const toml::node& node) { return *node.value<std::int64_t>(); }
+
+  std::int64_t Whole(std::string_view key) const {
+    const toml::node& node = Need(key);
+    if (!IsWhole(node)) Fail(key, Line(node), kWholeWords);
+    return WholeOf(node);
+  }
+
+  // [[e, f], ...]: at least one pair of whole numbers.
+  std::vector<std::pair<std::int64_t, std::int64_t>> Pairs(std::string_view key) const {
+    const toml::node& node = Need(key);
+    const toml::array* list = node.as_array();
+    if (list == nullptr || list->empty()) Fail(key, Line(node), u"须为一组 [e, f] 数对，例如 [[36, 36], [48, 24]]");
+    std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
+    for (const toml::node& item : *list) {
+      const toml::array* pair = item.as_array();
+      if (pair == nullptr || pair->size() != 2 || !IsWhole(*pair->get(0)) || !IsWhole(*pair->get(1))) {
+        Fail(key, Line(item), u"每一项须为两个 1 到 1000000 的整数 [e, f]");
+      }
+      pairs.emplace_back(WholeOf(*pair->get(0)), WholeOf(*pair->get(1)));
+    }
+    return pairs;
+  }
+
+  // [low, high]: whole numbers, low <= high.
+  std::pair<std::int64_t, std::int64_t> Range(std::string_view key) const {
+    const toml::node& node = Need(key);
+    const toml::array* pair = node.as_array();
+    if (pair == nullptr || pair->size() != 2 || !IsWhole(*pair->get(0)) || !IsWhole(*pair->get(1)) ||
+        WholeOf(*pair->get(0)) > WholeOf(*pair->get(1))) {
+      Fail(key, Line(node), u"须为 [最少齿数, 最多齿数]，两个 1 到 1000000 的整数，前一个不大于后一个");
+    }
+    return {WholeOf(*pair->get(0)), WholeOf(*pair->get(1))};
+  }
+
+  int LineOf(std::string_view key) const { return Line(Need(key)); }
+
+ private:
+  static constexpr const char16_t* kWholeWords = u"须为 1 到 1000000 的整数";
+  const toml::table& table_;
+  const std::filesystem::path& file_;
+};
+
+// The profile's text as UTF-8: as it is when valid, else from the ANSI code page.
+std::string AsUtf8(std::string_view bytes) {
+  if (ToUtf8(FromUtf8(bytes)) == bytes) return std::string(bytes);
+  return ToUtf8(platform::FromAnsi(bytes));
+}
+
+}  // namespace
+
+MachineProfile ParseMachineProfile(std::string_view bytes, const std::filesystem::path& file) {
+  const std::string text = AsUtf8(bytes);
+  toml::table table;
+  try {
+    table = toml::parse(text, ToUtf8(platform::DisplayPath(file)));
+  } catch (const toml::parse_error& error) {
+    throw RunFailure(FailureKind::BadMachineProfile,
+                     u"“" + platform::DisplayPath(file) + u"”第 " +
+                         AsciiText(std::to_string(error.source().begin.line)) + u" 行不是正确的 TOML（" +
+                         FromUtf8(error.description()) + u"）",
+                     Field::Machine);
+  }
+  const ProfileReader read(table, file);
+  MachineProfile profile;
+  profile.file = file;
+  profile.name = read.Text("name");
+  profile.differential_constant = read.Number("differential_constant", 0, true);
+  profile.index_constant = read.Whole("index_constant");
+  profile.index_ef = read.Pairs("index_ef");
+  profile.clearance = read.Number("clearance", 0, false);
+  profile.gear_module = read.Number("gear_module", 0, true);
+  profile.library_text = read.Text("library");
+  profile.library_line = read.LineOf("library");
+  const std::optional<std::filesystem::path> library = platform::PathFromText(profile.library_text);
+  if (!library) read.Fail("library", profile.library_line, u"文件名含有系统无法表示的字符");
+  profile.library = platform::AbsolutePath(file.parent_path() / *library);
+  std::tie(profile.buyable_low, profile.buyable_high) = read.Range("buyable");
+  return profile;
+}
+
+MachineProfile ReadMachineProfile(std::u16string_view file_name) {
+  const std::optional<std::filesystem::path> path = platform::PathFromText(file_name);
+  if (!path) {
+    throw RunFailure(FailureKind::FileNotFound, u"机床文件名为空或含有无效字符", Field::Machine);
+  }
+  std::error_code error;
+  platform::File file = platform::File::Open(*path, platform::File::Mode::Read, error);
+  if (error == std::errc::no_such_file_or_directory) throw platform::MissingFile(*path).InField(Field::Machine, {});
+  const std::u16string shown = Excerpt(file_name, 260);
+  std::uint64_t size = 0;
+  if (!error) error = file.Size(size);
+  if (!error && size > kProfileLimit) error = platform::FileIssue::TooLarge;
+  if (error) throw platform::SystemFailure(FailureKind::BadMachineProfile, shown, error).InField(Field::Machine, {});
+  std::string bytes;
+  char buffer[1 << 14];
+  for (std::size_t got = 1; got > 0;) {
+    if ((error = file.Read(buffer, got))) {
+      throw platform::SystemFailure(FailureKind::BadMachineProfile, shown, error).InField(Field::Machine, {});
+    }
+    bytes.append(buffer, got);
+  }
+  return ParseMachineProfile(bytes, platform::AbsolutePath(*path));
+}
+
+}  // namespace kestrova

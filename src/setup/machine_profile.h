@@ -1,0 +1,51 @@
+// A hobbing machine as data: its constants, the e/f pairs of its index chain,
+// the mounting clearance and the box of change gears it has, from a TOML file.
+//
+//   name = "Y3150E"
+//   differential_constant = 9      # a2/b2·c2/d2 = C·sin β/(mn·K)
+//   index_constant = 24            # (e/f)·(a/b)·(c/d) = 24·K/z
+//   index_ef = [[36, 36], [48, 24], [24, 48]]
+//   clearance = 15                 # teeth
+//   gear_module = 2                # mm
+//   library = "挂轮库.txt"          # relative to this file
+//   buyable = [20, 120]
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kestrova {
+
+struct MachineProfile {
+  std::filesystem::path file;  // absolute
+  std::u16string name;
+  double differential_constant = 0;  // > 0
+  std::int64_t index_constant = 0;   // whole, >= 1
+  std::vector<std::pair<std::int64_t, std::int64_t>> index_ef;  // (e, f), in the order to try
+  double clearance = 0;              // teeth, >= 0
+  double gear_module = 0;            // mm, > 0
+  std::u16string library_text;       // as written in the file
+  std::filesystem::path library;     // absolute: relative to the profile's folder
+  int library_line = 0;              // where the key stands, for messages
+  std::int64_t buyable_low = 0;      // the tooth counts a shop can buy, low..high
+  std::int64_t buyable_high = 0;
+};
+
+// Parses the profile's bytes: UTF-8, or, where they are not valid UTF-8 (a
+// profile saved by an old Notepad), the ANSI code page. `file` is the
+// profile's absolute path, for the library's folder and for messages.
+// Throws RunFailure(BadMachineProfile) naming the file, the line and the key:
+// bad TOML, a missing key, a value of the wrong type, a number out of range.
+//   "机床文件有误：“/srv/机床.toml”第 3 行，键 index_constant：须为 1 到 1000000 的整数"
+MachineProfile ParseMachineProfile(std::string_view bytes, const std::filesystem::path& file);
+
+// Reads the profile named by `file_name` (the user's text; relative to the
+// current folder). Throws RunFailure(FileNotFound) when it is missing, and
+// as ParseMachineProfile.
+MachineProfile ReadMachineProfile(std::u16string_view file_name);
+
+}  // namespace kestrova

@@ -1,0 +1,79 @@
+// The whole set-up of a gear on one machine from its one box of change
+// gears: the exact index train and the differential train, each gear of the
+// box used once, both mountable; and when the box cannot do it, the one gear
+// to buy.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "gears/ratio_search.h"
+#include "setup/index_train.h"
+
+namespace kestrova {
+
+// What the search needs, as plain values.
+struct SetupProblem {
+  std::vector<double> gears;  // the box in file order: whole numbers 1..kMaxSetupNumber, copies allowed
+  std::int64_t index_constant = 24;
+  std::vector<std::pair<std::int64_t, std::int64_t>> index_ef;  // (e, f), preferred first
+  double clearance = kDefaultClearance;
+  std::int64_t teeth = 0;   // z
+  std::int64_t starts = 1;  // K
+  double differential_target = 0;  // |C·sin β/(mn·K)|; 0 for a spur gear
+};
+
+// The index train of one set-up, for the e/f pair it was found for.
+struct IndexChoice {
+  std::int64_t e = 0;
+  std::int64_t f = 0;
+  IndexFraction target;
+  IndexSlots train;
+};
+
+struct SetupChoice {
+  int rank = 0;
+  IndexChoice index;
+  std::optional<RankRow> differential;  // none for a spur gear
+};
+
+// The set-ups, ranks 1 to 3 (fewer where fewer exist):
+//  - helical (target > 0): the differential trains ranked as the mountable
+//    search ranks them, over only the combinations that leave an exact,
+//    mountable index train among the other gears for some e/f pair; each
+//    rank's index train is the first in loop order, for the first e/f pair
+//    in profile order that has one without that rank's slots;
+//  - spur: no differential; the first three index trains with different
+//    gears, in loop order, for the first e/f pair that has any.
+// Throws RunFailure(NoIndexTrain) when the box has no exact index train at
+// all, RunFailure(NoWholeSetup) when none leaves a mountable differential.
+std::vector<SetupChoice> FindWholeSetup(const SetupProblem& problem);
+
+// The smallest tooth count t in low..high for which the box and one more
+// gear of t teeth (a new last slot) give a set-up; nothing when none does.
+std::optional<std::int64_t> GearToBuy(const SetupProblem& problem, std::int64_t low, std::int64_t high);
+
+// FindWholeSetup; a failure gains the gear to buy (RunFailure::gear_to_add)
+// and ends "，添一个 t 齿的挂轮即可" or says that one more gear is not enough.
+std::vector<SetupChoice> FindWholeSetupOrGearToBuy(const SetupProblem& problem, std::int64_t low,
+                                                   std::int64_t high);
+
+enum class Hand { Left, Right };
+
+// "左" or "右".
+std::u16string_view HandText(Hand hand);
+
+// The hob's setting angle: the same hand of workpiece and hob gives β − λ,
+// opposite hands β + λ (β the helix angle's magnitude, λ the hob's lead
+// angle, degrees). A spur gear (β = 0) takes λ. The idler that sets the
+// direction is the machine manual's business.
+struct HobSetting {
+  bool same_hand = false;
+  std::optional<double> angle_deg;  // none without a lead angle
+};
+HobSetting SettingAngle(double beta_deg, std::optional<double> lead_deg, Hand workpiece, Hand hob);
+
+}  // namespace kestrova
