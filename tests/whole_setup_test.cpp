@@ -1,0 +1,339 @@
+// The whole set-up: exact index trains, the joint search against the plain
+// loops, the gear to buy, the hob's setting angle, and machine profiles.
+#include <cmath>
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/utf.h"
+#include "platform/text_encoding.h"
+#include "setup/machine_profile.h"
+#include "setup/whole_setup.h"
+#include "setup_reference.h"
+#include "test_files.h"
+#include "test_text.h"
+
+namespace kestrova {
+namespace {
+
+const std::vector<std::pair<std::int64_t, std::int64_t>> kY3150E = {{36, 36}, {48, 24}, {24, 48}};
+
+SetupProblem ShopProblem(std::int64_t teeth, double target, std::int64_t starts = 1) {
+  SetupProblem problem;
+  problem.gears = testing::ShopCounts(48);
+  problem.index_ef = kY3150E;
+  problem.teeth = teeth;
+  problem.starts = starts;
+  problem.differential_target = target;
+  return problem;
+}
+
+TEST(IndexTarget, ReducedAndEqualToTheChain) {
+  struct Case {
+    std::int64_t constant, starts, teeth, e, f;
+    IndexFraction expected;
+  };
+  const std::vector<Case> cases = {
+      {24, 1, 57, 36, 36, {8, 19}},   {24, 1, 113, 36, 36, {24, 113}}, {24, 2, 40, 48, 24, {3, 5}},
+      {24, 1, 16, 24, 48, {3, 1}},    {24, 3, 96, 36, 36, {3, 4}},     {1, 1, 1, 1, 1, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    const IndexFraction target = IndexTarget(c.constant, c.starts, c.teeth, c.e, c.f);
+    EXPECT_EQ(target, c.expected) << c.teeth;
+    EXPECT_EQ(std::gcd(target.p, target.q), 1);
+    // (e/f)·(P/Q) = constant·K/z, multiplied out.
+    EXPECT_EQ(c.e * target.p * c.teeth, c.constant * c.starts * c.f * target.q);
+  }
+}
+
+TEST(IndexTrains, EveryTrainMultipliesBackExactlyAndMounts) {
+  const std::vector<double> box = testing::ShopCounts(48);
+  int trains = 0;
+  for (std::int64_t teeth : {20, 36, 57, 60, 97, 100, 120}) {
+    const IndexFraction target = IndexTarget(24, 1, teeth, 36, 36);
+    ForEachIndexTrain(box, target, 15, {}, [&](const IndexSlots& train) {
+      const auto& [a, b, c, d] = train.gears;
+      EXPECT_EQ(static_cast<std::int64_t>(a * c) * target.q, static_cast<std::int64_t>(b * d) * target.p)
+          << a << "/" << b << "*" << c << "/" << d << " for z " << teeth;
+      EXPECT_TRUE(Mountable(a, b, c, d, 15));
+      const auto& [p, q, r, s] = train.slots;
+      EXPECT_TRUE(p < r && q < s && p != q && p != s && q != r && r != s);
+      for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(box[train.slots[k]], train.gears[k]);
+      ++trains;
+      return true;
+    });
+  }
+  EXPECT_GT(trains, 100);
+}
+
+TEST(WholeSetup, HelicalOnTheShopBoxWorkedByHand) {
+  // z = 57, K = 1: P/Q = 24/57 = 8/19 for e/f = 36/36. Rank 1's
+  // differential 20/95*34/100 takes the first 20 and the only 95; the index
+  // loops then start at the second 20 as a: over 23 and 24 only 46/95 and
+  // 48/95 would do, and 95 is gone; over 25, c/d = 10/19 gives 30/57.
+  const std::vector<SetupChoice> setups = FindWholeSetup(ShopProblem(57, 0.071578244647740971));
+  ASSERT_EQ(setups.size(), 3u);
+  const SetupChoice& first = setups[0];
+  EXPECT_EQ(first.rank, 1);
+  EXPECT_EQ(first.index.e, 36);
+  EXPECT_EQ(first.index.f, 36);
+  EXPECT_EQ(first.index.target, (IndexFraction{8, 19}));
+  EXPECT_EQ(first.index.train.gears, (std::array<double, 4>{20, 25, 30, 57}));
+  EXPECT_EQ(first.index.train.slots[0], 1) << "the first 20 drives the differential";
+  ASSERT_TRUE(first.differential);
+  EXPECT_EQ(*first.differential, (RankRow{20, 95, 34, 100, std::fabs(((20.0 / 95) * 34) / 100 - 0.071578244647740971)}));
+  for (const SetupChoice& setup : setups) {
+    for (std::uint8_t used : setup.differential->slots) {
+      for (std::uint8_t index_slot : setup.index.train.slots) EXPECT_NE(used, index_slot) << setup.rank;
+    }
+  }
+}
+
+TEST(WholeSetup, SpurGivesTheFirstThreeDifferentIndexTrains) {
+  const std::vector<SetupChoice> setups = FindWholeSetup(ShopProblem(40, 0));
+  ASSERT_EQ(setups.size(), 3u);
+  // 24/40 = 3/5; the loops start with the two 20s as a and b.
+  EXPECT_EQ(setups[0].index.train.gears, (std::array<double, 4>{20, 20, 24, 40}));
+  for (std::size_t i = 0; i < setups.size(); ++i) {
+    EXPECT_FALSE(setups[i].differential);
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(setups[i].index.train.gears, setups[j].index.train.gears);
+  }
+}
+
+TEST(WholeSetup, APrimeAboveTheLargestGearNamesTheGearToBuy) {
+  const SetupProblem problem = ShopProblem(113, 0.0715782446477);
+  try {
+    FindWholeSetupOrGearToBuy(problem, 20, 120);
+    ADD_FAILURE() << "113 teeth cannot be indexed with the shop box";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.kind(), FailureKind::NoIndexTrain);
+    EXPECT_EQ(failure.gear_to_add(), 113);
+    EXPECT_TRUE(testing::U8(failure.message()).ends_with("添一个 113 齿的挂轮即可")) << testing::U8(failure.message());
+  }
+  try {
+    FindWholeSetupOrGearToBuy(problem, 20, 112);
+    ADD_FAILURE();
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.gear_to_add(), std::nullopt);
+    EXPECT_NE(testing::U8(failure.message()).find("也不够"), std::string::npos);
+  }
+  // With the gear bought, the set-up exists, and it uses the new gear.
+  SetupProblem bought = problem;
+  bought.gears.push_back(113);
+  const std::vector<SetupChoice> setups = FindWholeSetup(bought);
+  ASSERT_FALSE(setups.empty());
+  EXPECT_NE(std::count(setups[0].index.train.gears.begin(), setups[0].index.train.gears.end(), 113), 0);
+}
+
+TEST(WholeSetup, IndexTrainsThatLeaveNoDifferentialFailAsSuch) {
+  // 20/20*30/30 indexes z = 24 (P/Q = 1); with a clearance of 60 no train
+  // of these gears mounts at all.
+  SetupProblem problem;
+  problem.gears = {20, 20, 30, 30, 40, 40, 50, 50};
+  problem.index_ef = {{1, 1}};
+  problem.clearance = 0;
+  problem.teeth = 24;
+  problem.differential_target = 0.5;
+  EXPECT_NO_THROW(FindWholeSetup(problem));
+  problem.clearance = 60;
+  EXPECT_RUN_FAILURE(FindWholeSetup(problem), FailureKind::NoIndexTrain, "");
+  // Seven gears: an index train takes four, and three cannot make a differential.
+  problem.gears = {20, 20, 30, 30, 40, 50, 60};
+  problem.clearance = 0;
+  EXPECT_RUN_FAILURE(FindWholeSetup(problem), FailureKind::NoWholeSetup, "剩下的挂轮");
+}
+
+TEST(SettingAngle, HandsDecideTheSign) {
+  struct Case {
+    double beta;
+    std::optional<double> lead;
+    Hand workpiece, hob;
+    bool same;
+    std::optional<double> angle;
+  };
+  const std::vector<Case> cases = {
+      {20, 3, Hand::Right, Hand::Right, true, 17},  {20, 3, Hand::Left, Hand::Left, true, 17},
+      {20, 3, Hand::Left, Hand::Right, false, 23},  {20, 3, Hand::Right, Hand::Left, false, 23},
+      {-20, 3, Hand::Right, Hand::Right, true, 17}, {0, 3, Hand::Right, Hand::Left, false, 3},
+      {20, std::nullopt, Hand::Right, Hand::Left, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const HobSetting setting = SettingAngle(c.beta, c.lead, c.workpiece, c.hob);
+    EXPECT_EQ(setting.same_hand, c.same) << c.beta;
+    EXPECT_EQ(setting.angle_deg, c.angle) << c.beta;
+  }
+}
+
+// The joint search against the plain loops on generated boxes and workpieces.
+TEST(WholeSetupDifferential, MatchesThePlainLoops) {
+  std::mt19937_64 random(0x5e7u);
+  auto uniform = [&](std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+  };
+  const std::vector<std::pair<std::int64_t, std::int64_t>> pairs[] = {
+      {{1, 1}}, {{36, 36}, {48, 24}, {24, 48}}, {{2, 3}, {1, 1}}};
+  int found = 0, no_index = 0, no_whole = 0, compared = 0;
+  for (int round = 0; round < 600; ++round) {
+    testing::ReferenceProblem reference;
+    const std::size_t n = static_cast<std::size_t>(uniform(4, 13));
+    for (std::size_t i = 0; i < n; ++i) reference.gears.push_back(static_cast<double>(uniform(18, 48)));
+    reference.index_ef = pairs[round % 3];
+    reference.index_constant = uniform(1, 30);
+    reference.clearance = static_cast<double>(uniform(0, 3) * 10);
+    reference.teeth = uniform(5, 90);
+    reference.starts = uniform(1, 2);
+    reference.target = round % 5 == 0 ? 0 : static_cast<double>(uniform(1, 3000)) / 1000;
+    SetupProblem problem{reference.gears, reference.index_constant, reference.index_ef, reference.clearance,
+                         reference.teeth, reference.starts, reference.target};
+    const testing::ReferenceSetupResult expected = testing::ReferenceWholeSetup(reference);
+    const std::string where = "round " + std::to_string(round);
+    try {
+      const std::vector<SetupChoice> setups = FindWholeSetup(problem);
+      ASSERT_EQ(expected.outcome, testing::ReferenceOutcome::Found) << where;
+      ASSERT_EQ(setups.size(), expected.ranks.size()) << where;
+      for (std::size_t k = 0; k < setups.size(); ++k) {
+        const testing::ReferenceSetupRank& want = expected.ranks[k];
+        EXPECT_EQ(setups[k].index.e, reference.index_ef[want.index.ef].first) << where;
+        EXPECT_EQ(setups[k].index.f, reference.index_ef[want.index.ef].second) << where;
+        for (std::size_t j = 0; j < 4; ++j) EXPECT_EQ(setups[k].index.train.slots[j], want.index.slots[j]) << where;
+        ASSERT_EQ(setups[k].differential.has_value(), want.differential.has_value()) << where;
+        if (want.differential) {
+          EXPECT_EQ(*setups[k].differential, *want.differential) << where;
+          EXPECT_EQ(std::memcmp(&setups[k].differential->error, &want.differential->error, sizeof(double)), 0);
+          for (std::size_t j = 0; j < 4; ++j) {
+            EXPECT_EQ(setups[k].differential->slots[j], want.differential_slots[j]) << where;
+          }
+        }
+      }
+      ++found;
+    } catch (const RunFailure& failure) {
+      if (failure.kind() == FailureKind::NoIndexTrain) {
+        EXPECT_EQ(expected.outcome, testing::ReferenceOutcome::NoIndexTrain) << where;
+        ++no_index;
+      } else {
+        EXPECT_EQ(failure.kind(), FailureKind::NoWholeSetup) << where;
+        EXPECT_EQ(expected.outcome, testing::ReferenceOutcome::NoWholeSetup) << where;
+        ++no_whole;
+      }
+      if (round % 10 == 1) {
+        EXPECT_EQ(GearToBuy(problem, 18, 60), testing::ReferenceGearToBuy(reference, 18, 60)) << where;
+      }
+    }
+    ++compared;
+  }
+  EXPECT_EQ(compared, 600);
+  EXPECT_GT(found, 50);
+  EXPECT_GT(no_index, 20);
+  EXPECT_GT(no_whole, 0);
+}
+
+// Profiles: one good file, and each way a profile can be bad.
+class ProfileTest : public ::testing::Test {
+ protected:
+  testing::TempFolder folder_;
+  std::filesystem::path Write(const std::string& text) const {
+    const std::filesystem::path file = folder_ / "机床.toml";
+    testing::WriteBytes(file, text);
+    return file;
+  }
+};
+
+const std::string kGoodProfile =
+    "name = \"Y3150E\"\n"
+    "differential_constant = 9\n"
+    "index_constant = 24\n"
+    "index_ef = [[36, 36], [48, 24], [24, 48]]\n"
+    "clearance = 15\n"
+    "gear_module = 2.5\n"
+    "library = \"挂轮库.txt\"\n"
+    "buyable = [20, 120]\n";
+
+TEST_F(ProfileTest, AGoodProfile) {
+  {
+    const std::filesystem::path file = Write(kGoodProfile);
+    const MachineProfile profile = ReadMachineProfile(file.u16string());
+    EXPECT_EQ(profile.name, u"Y3150E");
+    EXPECT_EQ(profile.differential_constant, 9);
+    EXPECT_EQ(profile.index_constant, 24);
+    EXPECT_EQ(profile.index_ef, kY3150E);
+    EXPECT_EQ(profile.clearance, 15);
+    EXPECT_EQ(profile.gear_module, 2.5);
+    EXPECT_EQ(profile.library, folder_.path() / "挂轮库.txt");
+    EXPECT_EQ(profile.library_line, 7);
+    EXPECT_EQ(profile.buyable_low, 20);
+    EXPECT_EQ(profile.buyable_high, 120);
+  }
+}
+
+#ifndef _WIN32
+// A profile saved by an old Notepad on a Chinese system: GBK, not UTF-8.
+TEST_F(ProfileTest, AGbkProfileOnAGbkSystem) {
+  const char* before = std::getenv("LC_ALL");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("LC_ALL", "zh_CN.GBK", 1);
+  if (platform::AnsiCharset() != "GBK") {
+    setenv("LC_ALL", saved.c_str(), 1);
+    GTEST_SKIP() << "no zh_CN.GBK locale";
+  }
+  std::string text = kGoodProfile;
+  text.replace(text.find("Y3150E"), 6, "滚齿机");
+  const std::filesystem::path file = folder_ / "machine.toml";
+  testing::WriteBytes(file, platform::EncodeText(testing::U16(text), "GBK"));
+  const MachineProfile profile = ReadMachineProfile(file.u16string());
+  setenv("LC_ALL", saved.c_str(), 1);
+  EXPECT_EQ(profile.name, u"滚齿机");
+  EXPECT_EQ(profile.library, folder_.path() / platform::EncodeText(u"挂轮库.txt", "GBK"));
+}
+#endif
+
+TEST_F(ProfileTest, BadProfilesNameTheFileTheLineAndTheKey) {
+  auto with = [](const std::string& key, const std::string& line) {
+    std::string text = kGoodProfile;
+    const std::size_t at = text.find(key + " =");
+    const std::size_t end = text.find('\n', at);
+    return text.replace(at, end - at, line);
+  };
+  auto without = [](const std::string& key) {
+    std::string text = kGoodProfile;
+    const std::size_t at = text.find(key + " =");
+    return text.erase(at, text.find('\n', at) - at + 1);
+  };
+  struct Case {
+    std::string text;
+    std::string message;  // a part of it
+  };
+  const std::vector<Case> cases = {
+      {"name = \"x\n", "第 1 行不是正确的 TOML"},
+      {with("clearance", "clearance = = 15"), "第 5 行不是正确的 TOML"},
+      {without("index_constant"), "键 index_constant：缺少这个键"},
+      {without("library"), "键 library：缺少这个键"},
+      {with("name", "name = 3150"), "第 1 行，键 name：须为文本"},
+      {with("differential_constant", "differential_constant = \"9\""), "第 2 行，键 differential_constant：须为数"},
+      {with("differential_constant", "differential_constant = 0"), "第 2 行，键 differential_constant：须为大于 0"},
+      {with("gear_module", "gear_module = -2"), "第 6 行，键 gear_module"},
+      {with("clearance", "clearance = -1"), "第 5 行，键 clearance：须为不小于 0"},
+      {with("index_constant", "index_constant = 24.0"), "第 3 行，键 index_constant：须为 1 到 1000000 的整数"},
+      {with("index_constant", "index_constant = 0"), "第 3 行，键 index_constant"},
+      {with("index_ef", "index_ef = []"), "第 4 行，键 index_ef"},
+      {with("index_ef", "index_ef = [[36, 0]]"), "第 4 行，键 index_ef：每一项须为两个"},
+      {with("index_ef", "index_ef = [36, 36]"), "键 index_ef"},
+      {with("buyable", "buyable = [120, 20]"), "第 8 行，键 buyable"},
+      {with("buyable", "buyable = [20]"), "第 8 行，键 buyable"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path file = Write(c.text);
+    EXPECT_RUN_FAILURE(ReadMachineProfile(file.u16string()), FailureKind::BadMachineProfile,
+                       "“" + file.string() + "”")
+        << c.message;
+    EXPECT_RUN_FAILURE(ReadMachineProfile(file.u16string()), FailureKind::BadMachineProfile, c.message) << c.text;
+  }
+  EXPECT_RUN_FAILURE(ReadMachineProfile((folder_ / "absent.toml").u16string()), FailureKind::FileNotFound,
+                     "absent.toml");
+}
+
+}  // namespace
+}  // namespace kestrova
