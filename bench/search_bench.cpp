@@ -65,4 +65,4 @@ BENCHMARK(BM_SearchMountableReference)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCHMARK_MAIN();  // with the set-up's benchmarks of setup_bench.cpp

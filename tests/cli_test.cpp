@@ -405,5 +405,104 @@ TEST(DetailsTable, ColumnsLineUpAndATinyNegativeShowsNoSign) {
   }
 }
 
+class CliSetupTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    for (const char* name : {"机床.toml", "挂轮库.txt"}) {
+      std::filesystem::copy_file(std::filesystem::path(KESTROVA_EXAMPLES) / name, work() / name,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+  }
+};
+
+TEST_F(CliSetupTest, TheShopExampleAsJson) {
+  const Outcome outcome = Run({"setup", "--teeth", "57", "--json", "--face-width", "40", "--hob-lead-angle",
+                               "3°5'", "--hand", "左"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err << outcome.out;
+  const nlohmann::json doc = nlohmann::json::parse(outcome.out);
+  EXPECT_EQ(doc["machine"]["name"], "Y3150E");
+  EXPECT_EQ(doc["machine"]["library"], (work() / "挂轮库.txt").string());
+  EXPECT_EQ(doc["machine"]["index_ef"], nlohmann::json::parse("[[36,36],[48,24],[24,48]]"));
+  EXPECT_EQ(doc["workpiece"]["teeth"], 57);
+  EXPECT_EQ(doc["workpiece"]["angle_deg"].get<double>(), 9.1525);
+  EXPECT_EQ(doc["differential_target"].get<double>(), TargetRatio(u"9", u"9°9'9\"", u"20 mm", u"1", kProgramPi));
+  ASSERT_EQ(doc["setups"].size(), 3u);
+  const nlohmann::json& first = doc["setups"][0];
+  EXPECT_EQ(first["rank"], 1);
+  EXPECT_EQ(first["index"]["target"], nlohmann::json::parse("[8,19]"));
+  EXPECT_EQ(first["index"]["gears"], nlohmann::json::parse("[20,25,30,57]"));
+  EXPECT_EQ(first["differential"]["gears"], nlohmann::json::parse("[20,95,34,100]"));
+  EXPECT_EQ(first["differential"]["swapped"], "none");
+  EXPECT_NEAR(first["differential"]["helix_deviation_um"].get<double>(), 0.06, 0.005);
+  // Opposite hands: β + λ.
+  EXPECT_DOUBLE_EQ(doc["setting_angle_deg"].get<double>(), 9.1525 + (3 + 5.0 / 60));
+  EXPECT_EQ(doc["hands"]["relation"], "异旋向");
+  EXPECT_FALSE(std::filesystem::exists(report())) << "the set-up writes no report";
+}
+
+TEST_F(CliSetupTest, TextSpurAndFailures) {
+  const Outcome text = Run({"setup", "--teeth=57"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  for (const char* part : {"机床：Y3150E", "分齿挂轮  e/f=36/36  a/b·c/d=8/19", "a/b*c/d=20/25*30/57",
+                           "差动挂轮  a2/b2*c2/d2=20/95*34/100", "滚刀安装角"}) {
+    EXPECT_NE(text.out.find(part), std::string::npos) << part << "\n" << text.out;
+  }
+  const Outcome spur = Run({"setup", "--teeth", "40", "--angle", "0", "--json"});
+  ASSERT_EQ(spur.status, 0) << spur.err;
+  const nlohmann::json doc = nlohmann::json::parse(spur.out);
+  EXPECT_TRUE(doc["differential_target"].is_null());
+  EXPECT_TRUE(doc["setups"][0]["differential"].is_null());
+  EXPECT_EQ(doc["setups"][0]["index"]["gears"], nlohmann::json::parse("[20,20,24,40]"));
+
+  const Outcome prime = Run({"setup", "--teeth", "113", "--json"});
+  EXPECT_EQ(prime.status, 1);
+  const nlohmann::json error = nlohmann::json::parse(prime.out)["error"];
+  EXPECT_EQ(error["kind"], "NoIndexTrain");
+  EXPECT_EQ(error["add_gear"], 113);
+  const Outcome prime_text = Run({"setup", "--teeth", "113"});
+  EXPECT_NE(prime_text.err.find("添一个 113 齿的挂轮即可"), std::string::npos) << prime_text.err;
+
+  // A profile whose box is missing, and a missing profile.
+  std::filesystem::remove(work() / "挂轮库.txt");
+  const Outcome no_box = Run({"setup", "--teeth", "57"});
+  EXPECT_EQ(no_box.status, 1);
+  EXPECT_NE(no_box.err.find("机床文件有误"), std::string::npos) << no_box.err;
+  EXPECT_NE(no_box.err.find("第 10 行，键 library"), std::string::npos) << no_box.err;
+  const Outcome no_machine = Run({"setup", "--teeth", "57", "--machine", "absent.toml"});
+  EXPECT_EQ(no_machine.status, 1);
+  EXPECT_NE(no_machine.err.find("absent.toml"), std::string::npos) << no_machine.err;
+  EXPECT_FALSE(std::filesystem::exists(report()));
+}
+
+TEST_F(CliSetupTest, UsageErrors) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string option;
+  };
+  const std::vector<Case> cases = {
+      {{"setup"}, "--teeth"},
+      {{"setup", "--teeth", "5.5"}, "--teeth"},
+      {{"setup", "--teeth", "0x10"}, "--teeth"},
+      {{"setup", "--teeth", "57", "--hand", "中"}, "--hand"},
+      {{"setup", "--teeth", "57", "--hob-hand", "right"}, "--hob-hand"},
+      {{"setup", "--teeth", "57", "--face-width", "nan"}, "--face-width"},
+      {{"setup", "--teeth", "57", "--angle", "9\n"}, "--angle"},
+      {{"setup", "--teeth", "57", "--bogus"}, "--bogus"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.status, 2) << c.option;
+    EXPECT_NE(outcome.err.find(c.option), std::string::npos) << outcome.err;
+  }
+  const Outcome json = Run({"setup", "--json", "--teeth", "x"});
+  EXPECT_EQ(json.status, 2);
+  EXPECT_EQ(nlohmann::json::parse(json.out)["error"]["kind"], "Usage");
+  // K must be whole here.
+  const Outcome starts = Run({"setup", "--teeth", "57", "--starts", "1.5"});
+  EXPECT_EQ(starts.status, 1);
+  EXPECT_NE(starts.err.find("滚刀头数K“1.5”须为 1 到 1000000 的整数"), std::string::npos) << starts.err;
+}
+
 }  // namespace
 }  // namespace kestrova
