@@ -39,7 +39,7 @@ status=0
   [ -s "$scratch/Marlune.txt" ]
   [ -x /usr/bin/kestrova ] && [ -f /usr/share/applications/kestrova.desktop ] &&
     [ -f /usr/share/icons/hicolor/scalable/apps/kestrova.svg ] &&
-    [ -f /usr/share/man/man1/kestrova-cli.1.gz ]
+    [ -f /usr/share/man/man1/kestrova-cli.1.gz ] && [ -f /usr/share/kestrova/examples/机床.toml ]
 ) || status=$?
 apt-get remove -y -qq kestrova >/dev/null
 [ $status -eq 0 ] || { echo "the installed package did not run"; exit 1; }
@@ -56,7 +56,7 @@ ln -sfn "$scratch/drive-d" "$WINEPREFIX/dosdevices/d:"
 (cd "$scratch/zip/kestrova-$version" && wine ./kestrova-cli.exe >"$scratch/wine-out.txt")
 grep -q '第一名a2/b2\*c2/d2=20/95\*34/100' "$scratch/wine-out.txt"
 [ -s "$scratch/drive-d/Marlune.txt" ]
-for file in kestrova.exe kestrova-cli.exe 挂轮库.txt 使用说明.txt LICENSE; do
+for file in kestrova.exe kestrova-cli.exe 挂轮库.txt 机床.toml 使用说明.txt LICENSE; do
   [ -f "$scratch/zip/kestrova-$version/$file" ] || { echo "the zip lacks $file"; exit 1; }
 done
 echo "ok   the zip's kestrova-cli.exe ran on its example library"

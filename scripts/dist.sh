@@ -2,7 +2,7 @@
 # `make dist`: the release packages, in dist/:
 #   kestrova_<version>_amd64.deb                 (CPack, from the `dist` preset)
 #   kestrova-<version>-windows-x86_64.zip        (kestrova.exe, kestrova-cli.exe,
-#                                                 挂轮库.txt, 使用说明.txt, LICENSE)
+#                                                 挂轮库.txt, 机床.toml, 使用说明.txt, LICENSE)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -26,7 +26,7 @@ folder=$stage/kestrova-$version
 mkdir -p "$folder"
 x86_64-w64-mingw32-strip -o "$folder/kestrova.exe" build-windows/src/win32/kestrova.exe
 x86_64-w64-mingw32-strip -o "$folder/kestrova-cli.exe" build-windows/src/cli/kestrova-cli.exe
-cp examples/挂轮库.txt "$folder/"
+cp examples/挂轮库.txt examples/机床.toml "$folder/"
 # For notepad: GBK with CR LF.
 sed "s/@VERSION@/$version/; s/\$/\r/" packaging/使用说明.txt | iconv -f UTF-8 -t GBK >"$folder/使用说明.txt"
 sed 's/$/\r/' LICENSE >"$folder/LICENSE"
