@@ -3,7 +3,10 @@
 #  - the .deb passes lintian without errors, installs with apt, and its
 #    kestrova-cli runs from PATH on the installed example library; then it is
 #    removed again;
-#  - the zip's kestrova-cli.exe runs under Wine on the example library inside it.
+#  - the zip's names are UTF-8 with the language-encoding flag, and its
+#    kestrova-cli.exe runs under Wine on the example library inside it;
+#  - the installer installs, runs, installs again and uninstalls under Wine
+#    (scripts/check-installer.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 version=$(sed -n 's/^project(Kestrova VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
@@ -45,8 +48,36 @@ apt-get remove -y -qq kestrova >/dev/null
 [ $status -eq 0 ] || { echo "the installed package did not run"; exit 1; }
 echo "ok   installed, ran kestrova-cli from PATH, removed"
 
+echo "== the zip's names, as a reader that honours the language-encoding flag lists them"
+python3 - "$zip_file" "kestrova-$version" <<'PY'
+import sys, zipfile
+path, top = sys.argv[1:]
+expected = {f"{top}/{name}" for name in
+            ["kestrova.exe", "kestrova-cli.exe", "挂轮库.txt", "机床.toml", "使用说明.txt", "LICENSE"]}
+with zipfile.ZipFile(path) as archive:
+    infos = archive.infolist()
+    names = {info.filename for info in infos}
+    print("  " + "\n  ".join(sorted(names)))
+    if names != expected:
+        sys.exit(f"the zip holds {sorted(names)}, not {sorted(expected)}")
+    for info in infos:
+        if not info.flag_bits & 0x800 and not info.filename.isascii():
+            sys.exit(f"{info.filename!r}: the UTF-8 flag (bit 11) is not set")
+    guide = archive.read(f"{top}/使用说明.txt")
+    guide.decode("gbk")  # GBK, for Notepad
+    if b"\n" in guide.replace(b"\r\n", b""):
+        sys.exit("使用说明.txt has a line end that is not CR LF")
+    try:
+        guide.decode("utf-8")
+        if not guide.isascii():
+            sys.exit("使用说明.txt is UTF-8, not GBK")
+    except UnicodeDecodeError:
+        pass
+PY
+echo "ok   UTF-8 names with bit 11; 使用说明.txt in GBK with CR LF"
+
 echo "== the zip's kestrova-cli.exe under Wine"
-unzip -q "$zip_file" -d "$scratch/zip"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip_file" "$scratch/zip"
 export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 wine wineboot -i >/dev/null 2>&1 || true
@@ -60,3 +91,7 @@ for file in kestrova.exe kestrova-cli.exe 挂轮库.txt 机床.toml 使用说明
   [ -f "$scratch/zip/kestrova-$version/$file" ] || { echo "the zip lacks $file"; exit 1; }
 done
 echo "ok   the zip's kestrova-cli.exe ran on its example library"
+
+echo "== the installer under Wine"
+wineserver -k 2>/dev/null || true
+bash "$root/scripts/check-installer.sh" "$root/dist/kestrova-$version-windows-x86_64-setup.exe"

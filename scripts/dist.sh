@@ -3,6 +3,7 @@
 #   kestrova_<version>_amd64.deb                 (CPack, from the `dist` preset)
 #   kestrova-<version>-windows-x86_64.zip        (kestrova.exe, kestrova-cli.exe,
 #                                                 挂轮库.txt, 机床.toml, 使用说明.txt, LICENSE)
+#   kestrova-<version>-windows-x86_64-setup.exe  (the same files, installed; NSIS)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -32,5 +33,24 @@ sed "s/@VERSION@/$version/; s/\$/\r/" packaging/使用说明.txt | iconv -f UTF-
 sed 's/$/\r/' LICENSE >"$folder/LICENSE"
 zip_file=$root/dist/kestrova-$version-windows-x86_64.zip
 rm -f "$zip_file"
-(cd "$stage" && zip -q -r -X "$zip_file" "kestrova-$version")
+# Every entry's name as UTF-8 with the language-encoding flag (bit 11), which
+# Python's zipfile sets for a name that is not ASCII: Windows' own extractor
+# and 7-Zip then read 挂轮库.txt as such, not in the OEM code page.
+python3 - "$stage" "kestrova-$version" "$zip_file" <<'PY'
+import os, sys, zipfile
+stage, top, target = sys.argv[1:]
+with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as archive:
+    for folder, _, files in sorted(os.walk(os.path.join(stage, top))):
+        for name in sorted(files):
+            path = os.path.join(folder, name)
+            archive.write(path, os.path.relpath(path, stage).replace(os.sep, "/"))
+PY
 ls -l "$zip_file"
+
+echo "== Windows installer"
+# The same files, in a Chinese installer (NSIS, Unicode).
+setup_file=$root/dist/kestrova-$version-windows-x86_64-setup.exe
+rm -f "$setup_file"
+LC_ALL=C.UTF-8 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$folder" \
+  -DICON="$root/build-windows/src/win32/kestrova.ico" -DOUTFILE="$setup_file" packaging/kestrova.nsi
+ls -l "$setup_file"

@@ -34,7 +34,7 @@ if $windows; then
 fi
 
 if $dist; then
-  packages+=(dpkg-dev file lintian zip unzip)
+  packages+=(dpkg-dev file lintian unzip python3 nsis appstream)
 fi
 
 missing=()

@@ -1,0 +1,100 @@
+; The Windows installer: kestrova-<version>-windows-x86_64-setup.exe, made by
+; scripts/dist.sh with Debian's makensis:
+;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0.0 -DSTAGE=<folder> -DICON=<.ico> -DOUTFILE=<exe> kestrova.nsi
+; For all users, into $PROGRAMFILES64\Kestrova; /S installs silently, /D=
+; names another folder. Installing again, the same version or a newer one,
+; replaces the files in place. The uninstaller removes exactly what this
+; installed and leaves a user's own files (a gear list saved there) alone.
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+ManifestDPIAware true
+
+!include "MUI2.nsh"
+
+!define PRODUCT "Kestrova"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestrova"
+!define MENU_FOLDER "$SMPROGRAMS\Kestrova 挂轮计算"
+
+Name "Kestrova 挂轮计算 ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\Kestrova"
+RequestExecutionLevel admin
+BrandingText "Kestrova ${VERSION}"
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=2052 "ProductName" "Kestrova"
+VIAddVersionKey /LANG=2052 "FileDescription" "Kestrova 挂轮计算 安装程序"
+VIAddVersionKey /LANG=2052 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=2052 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=2052 "CompanyName" "Kestrova"
+VIAddVersionKey /LANG=2052 "LegalCopyright" "MIT"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN "$INSTDIR\kestrova.exe"
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "SimpChinese"
+
+Function .onInit
+  SetRegView 64
+  SetShellVarContext all
+FunctionEnd
+
+Function un.onInit
+  SetRegView 64
+  SetShellVarContext all
+FunctionEnd
+
+Section "Kestrova"
+  SetOutPath "$INSTDIR"
+  File "${STAGE}\kestrova.exe"
+  File "${STAGE}\kestrova-cli.exe"
+  File "${STAGE}\挂轮库.txt"
+  File "${STAGE}\机床.toml"
+  File "${STAGE}\使用说明.txt"
+  File "${STAGE}\LICENSE"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+
+  ; The shortcuts start in the install folder, where the example gear list
+  ; lies, so the window's default 挂轮库.txt is found.
+  SetOutPath "$INSTDIR"
+  CreateDirectory "${MENU_FOLDER}"
+  CreateShortCut "${MENU_FOLDER}\挂轮计算.lnk" "$INSTDIR\kestrova.exe" "" "$INSTDIR\kestrova.exe" 0
+  CreateShortCut "${MENU_FOLDER}\使用说明.lnk" "$INSTDIR\使用说明.txt"
+  CreateShortCut "${MENU_FOLDER}\卸载 Kestrova.lnk" "$INSTDIR\uninstall.exe"
+
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Kestrova 挂轮计算"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Kestrova"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\kestrova.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Section "Uninstall"
+  ; Only what the installer put there: the user's own files stay, and the
+  ; folder with them.
+  Delete "$INSTDIR\kestrova.exe"
+  Delete "$INSTDIR\kestrova-cli.exe"
+  Delete "$INSTDIR\挂轮库.txt"
+  Delete "$INSTDIR\机床.toml"
+  Delete "$INSTDIR\使用说明.txt"
+  Delete "$INSTDIR\LICENSE"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  Delete "${MENU_FOLDER}\挂轮计算.lnk"
+  Delete "${MENU_FOLDER}\使用说明.lnk"
+  Delete "${MENU_FOLDER}\卸载 Kestrova.lnk"
+  RMDir "${MENU_FOLDER}"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Checks the Windows installer under Wine, as a shop's IT would use it:
+#  - setup.exe /S installs the files into Program Files\Kestrova, the
+#    Start-menu shortcuts for all users and the uninstall entry (64-bit view);
+#  - the installed kestrova-cli.exe, started in the install folder, writes the
+#    reference report to d:\Marlune.txt;
+#  - a second install of the same version leaves the same files;
+#  - the uninstaller with /S leaves no program file, shortcut or entry
+#    behind, and keeps a file the user saved in the folder.
+# Usage: check-installer.sh SETUP.EXE
+set -euo pipefail
+setup=$(realpath "$1")
+scratch=$(mktemp -d)
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+wine wineboot -i >/dev/null 2>&1 || true
+wineserver -w
+mkdir -p "$scratch/drive-d"
+ln -sfn "$scratch/drive-d" "$WINEPREFIX/dosdevices/d:"
+
+folder="$WINEPREFIX/drive_c/Program Files/Kestrova"
+files=(kestrova.exe kestrova-cli.exe 挂轮库.txt 机床.toml 使用说明.txt LICENSE uninstall.exe)
+key='Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kestrova'
+
+fail() { echo "FAIL $*"; exit 1; }
+shortcuts() { find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name '*.lnk' -path '*Kestrova*' | sort; }
+entry() { wine reg query "HKLM\\$key" /reg:64 2>/dev/null | tr -d '\r' || true; }
+
+echo "== silent install"
+wine "$setup" /S
+wineserver -w
+for file in "${files[@]}"; do
+  [ -f "$folder/$file" ] || fail "not installed: $file"
+done
+echo "ok   files: ${files[*]}"
+shortcuts | sed 's|.*/Start Menu/|  Start Menu/|'
+shortcuts | grep -q '挂轮计算.lnk' || fail "no Start-menu shortcut 挂轮计算.lnk"
+entry | sed 's/^/  /'
+for value in DisplayName DisplayVersion Publisher DisplayIcon UninstallString QuietUninstallString; do
+  entry | grep -q "^ *$value " || fail "the uninstall entry lacks $value"
+done
+entry | grep -q 'QuietUninstallString.*uninstall.exe" /S' || fail "QuietUninstallString is not silent"
+echo "ok   shortcuts for all users and the uninstall entry"
+
+echo "== the installed kestrova-cli.exe in its folder"
+(cd "$folder" && wine ./kestrova-cli.exe >"$scratch/out.txt")
+grep -q '第一名a2/b2\*c2/d2=20/95\*34/100' "$scratch/out.txt" || fail "not the reference report: $(cat "$scratch/out.txt")"
+iconv -f GBK -t UTF-8 "$scratch/drive-d/Marlune.txt" | grep -q '第一名a2/b2\*c2/d2=20/95\*34/100' ||
+  fail "d:\\Marlune.txt lacks the reference report"
+echo "ok   wrote the reference report to d:\\Marlune.txt"
+
+echo "== a second install of the same version"
+(cd "$folder" && sha256sum "${files[@]}") >"$scratch/first.sha"
+wine "$setup" /S
+wineserver -w
+(cd "$folder" && sha256sum "${files[@]}") >"$scratch/second.sha"
+cmp -s "$scratch/first.sha" "$scratch/second.sha" || fail "the second install changed the files"
+[ "$(ls "$folder" | wc -l)" -eq "${#files[@]}" ] || fail "the second install left other files: $(ls "$folder")"
+echo "ok   the same files"
+
+echo "== silent uninstall"
+printf '自己的挂轮库\r\n4\r\n齿数\r\n30\r\n40\r\n50\r\n60\r\n' >"$folder/我的挂轮库.txt"
+wine "$folder/uninstall.exe" /S
+wineserver -w
+# The uninstaller runs a copy of itself from the temporary folder; wait for it.
+for _ in $(seq 1 50); do
+  [ -f "$folder/kestrova.exe" ] || break
+  sleep 0.2
+done
+for file in "${files[@]}"; do
+  [ ! -e "$folder/$file" ] || fail "left behind: $file"
+done
+[ -f "$folder/我的挂轮库.txt" ] || fail "the user's own file was removed"
+[ -z "$(shortcuts)" ] || fail "shortcuts left behind: $(shortcuts)"
+entry | grep -q DisplayName && fail "the uninstall entry is still there: $(entry)"
+echo "ok   no program file, shortcut or entry left; the user's 我的挂轮库.txt kept"
