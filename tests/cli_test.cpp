@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 
 #include "app/calculation_run.h"
 #include "cli/engineering.h"
+#include "cli/terminal.h"
 
 #include "platform/text_encoding.h"
 #include "test_files.h"
@@ -207,6 +210,29 @@ TEST_F(CliTest, HelpInTheUsersLanguage) {
   const Outcome english = Run({"--help"}, "LC_ALL= LANG=C.UTF-8 ");
   EXPECT_NE(english.out.find("Usage"), std::string::npos) << english.out;
   EXPECT_NE(english.out.find("helix angle"), std::string::npos);
+}
+
+TEST_F(CliTest, HelpColumnsLineUpInATerminal) {
+  for (const std::string before : {"LC_ALL= LANG=zh_CN.UTF-8 ", "LC_ALL= LANG=C.UTF-8 "}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"}, {"setup", "--help"}}) {
+      const Outcome help = Run(arguments, before);
+      ASSERT_EQ(help.status, 0);
+      std::set<std::size_t> starts;  // the terminal column where each description starts
+      std::istringstream lines(help.out);
+      for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("  -")) continue;
+        const std::size_t gap = line.find("  ", 2);
+        ASSERT_NE(gap, std::string::npos) << line;
+        starts.insert(cli::DisplayColumns(line.substr(0, line.find_first_not_of(' ', gap))));
+      }
+      EXPECT_EQ(starts.size(), 1u) << help.out;
+      if (before.find("zh_CN") != std::string::npos) {
+        for (const char* english : {"FLOAT", "TEXT", "OPTIONS", "Usage"}) {
+          EXPECT_EQ(help.out.find(english), std::string::npos) << english << "\n" << help.out;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(CliTest, OutputThatCannotBeWrittenSaysTheReportWasAppended) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/utf.h"
+#include "cli/terminal.h"
 #include "platform/file.h"
 
 namespace kestrova::cli {
@@ -30,20 +31,9 @@ std::string Gears(const std::array<double, 4>& g) {
   return whole(g[0]) + "/" + whole(g[1]) + "*" + whole(g[2]) + "/" + whole(g[3]);
 }
 
-// Columns in a terminal: two for CJK ideographs and full-width forms, one
-// for the rest (Greek letters and primes included).
-std::size_t TerminalColumns(const std::string& text) {
-  std::size_t columns = 0;
-  for (char16_t c : FromUtf8(text)) {
-    if (c >= 0xDC00 && c <= 0xDFFF) continue;  // the second half of a pair
-    columns += (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xFF00 && c <= 0xFF60) ? 2 : 1;
-  }
-  return columns;
-}
-
 // Pads to `columns` terminal columns.
 std::string Pad(const std::string& text, std::size_t columns) {
-  const std::size_t used = TerminalColumns(text);
+  const std::size_t used = DisplayColumns(text);
   return used >= columns ? text + " " : text + std::string(columns - used, ' ');
 }
 

@@ -42,9 +42,6 @@ struct HelpTexts {
   const char* face_width;
   const char* help;
   const char* version;
-  const char* options;
-  const char* usage;
-  const char* text;
   const char* default_word;
 };
 
@@ -59,7 +56,7 @@ constexpr HelpTexts kEnglish{
     "rank only the combinations that can be mounted with the clearance",
     "clearance between the gears on the quadrant, in teeth, at least 0 (default 15)",
     "face width B in mm, above 0, for the helix deviation",
-    "print this help and exit", "print the version and exit", "Options", "Usage", "TEXT", "default"};
+    "print this help and exit", "print the version and exit", "default"};
 
 constexpr HelpTexts kChinese{
     "计算滚齿机差动挂轮 a2/b2*c2/d2 = C*sin(β)/mn/K，把报告追加到 Marlune.txt 并显示出来。\n"
@@ -71,7 +68,7 @@ constexpr HelpTexts kChinese{
     "只在能挂上的组合里选（按挂轮间隙）",
     "挂轮架上挂轮之间的间隙，单位为齿，不小于 0（默认 15）",
     "齿宽 B，单位 mm，大于 0，用于计算螺旋线偏差",
-    "显示本帮助并退出", "显示版本并退出", "选项", "用法", "文本", "默认"};
+    "显示本帮助并退出", "显示版本并退出", "默认"};
 
 // " (default \"20 mm\")": an option's help ends with the window's initial text.
 std::string Default(const HelpTexts& words, const std::u16string& initial) {
@@ -101,13 +98,10 @@ bool Parse(std::vector<std::string> arguments, const Language& language, RunArgu
   const FieldTexts initial = InitialFieldTexts();
   const HelpTexts& words = language.chinese ? kChinese : kEnglish;
   CLI::App app{words.about, "kestrova-cli"};
-  app.get_formatter()->label("Usage", words.usage);
-  app.get_formatter()->label("OPTIONS", words.options);
-  app.get_formatter()->label("TEXT", words.text);
-  app.option_defaults()->group(words.options);
+  UseHelpLanguage(app, language);
   app.set_help_flag("-h,--help", words.help);
   std::optional<std::string> library, constant, angle, module, starts, clearance, face_width;
-  app.add_option("--library", library, words.library + Default(words, initial.file_name));
+  app.add_option("--library", library, words.library + Default(words, initial.file_name))->type_name("FILE");
   app.add_option("--constant", constant, words.constant + Default(words, initial.constant));
   app.add_option("--angle", angle, words.angle + Default(words, initial.angle));
   app.add_option("--module", module, words.module + Default(words, initial.module));
@@ -116,8 +110,8 @@ bool Parse(std::vector<std::string> arguments, const Language& language, RunArgu
   app.add_flag("--details", parsed.details, words.details);
   app.add_flag("--json", parsed.as_json, words.json);
   app.add_flag("--mountable", parsed.mountable, words.mountable);
-  app.add_option("--clearance", clearance, words.clearance);
-  app.add_option("--face-width", face_width, words.face_width);
+  app.add_option("--clearance", clearance, words.clearance)->type_name("NUMBER");
+  app.add_option("--face-width", face_width, words.face_width)->type_name("NUMBER");
   app.set_version_flag("--version", "kestrova-cli " + std::string(kVersion), words.version);
   try {
     std::reverse(arguments.begin(), arguments.end());  // CLI11 takes them last first

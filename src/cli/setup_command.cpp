@@ -40,22 +40,25 @@ bool Parse(std::vector<std::string> arguments, const Language& language, SetupAr
                    "of change gears, each gear used once, both mountable. When the box cannot do it,\n"
                    "names the one gear to buy. Writes nothing to Marlune.txt."),
                "kestrova-cli setup"};
-  app.get_formatter()->label("Usage", say("用法", "Usage"));
-  app.get_formatter()->label("OPTIONS", say("选项", "Options"));
-  app.get_formatter()->label("TEXT", say("文本", "TEXT"));
-  app.option_defaults()->group(say("选项", "Options"));
+  UseHelpLanguage(app, language);
   app.set_help_flag("-h,--help", say("显示本帮助并退出", "print this help and exit"));
   std::optional<std::string> machine, teeth, module, angle, starts, library, hand, hob_hand, lead, face_width;
-  app.add_option("--machine", machine, say("机床文件（默认 机床.toml）", "machine profile (default 机床.toml)"));
-  app.add_option("--teeth", teeth, say("工件齿数 z，正整数（必须给出）", "the workpiece's tooth count z (required)"));
+  app.add_option("--machine", machine, say("机床文件（默认 机床.toml）", "machine profile (default 机床.toml)"))
+      ->type_name("FILE");
+  app.add_option("--teeth", teeth, say("工件齿数 z，正整数（必须给出）", "the workpiece's tooth count z (required)"))
+      ->type_name("TEETH");
   app.add_option("--module", module, say("工件法向模数 mn（默认 \"20 mm\"）", "normal module mn (default \"20 mm\")"));
   app.add_option("--angle", angle, say("工件螺旋角 β（默认 9°9'9\"；0 为直齿）", "helix angle β (default 9°9'9\"; 0 for spur)"));
   app.add_option("--starts", starts, say("滚刀头数 K，正整数（默认 1）", "hob starts K, a whole number (default 1)"));
-  app.add_option("--library", library, say("挂轮库文件，代替机床文件里的", "change-gear box, instead of the profile's"));
-  app.add_option("--hand", hand, say("工件旋向：左 或 右（默认 右）", "the workpiece's hand: 左 or 右 (default 右)"));
-  app.add_option("--hob-hand", hob_hand, say("滚刀旋向：左 或 右（默认 右）", "the hob's hand: 左 or 右 (default 右)"));
+  app.add_option("--library", library, say("挂轮库文件，代替机床文件里的", "change-gear box, instead of the profile's"))
+      ->type_name("FILE");
+  app.add_option("--hand", hand, say("工件旋向：左 或 右（默认 右）", "the workpiece's hand: 左 or 右 (default 右)"))
+      ->type_name("HAND");
+  app.add_option("--hob-hand", hob_hand, say("滚刀旋向：左 或 右（默认 右）", "the hob's hand: 左 or 右 (default 右)"))
+      ->type_name("HAND");
   app.add_option("--hob-lead-angle", lead, say("滚刀导程角 λ，用于滚刀安装角", "the hob's lead angle λ, for the setting angle"));
-  app.add_option("--face-width", face_width, say("齿宽 B，单位 mm，大于 0，用于螺旋线偏差", "face width B in mm, above 0"));
+  app.add_option("--face-width", face_width, say("齿宽 B，单位 mm，大于 0，用于螺旋线偏差", "face width B in mm, above 0"))
+      ->type_name("NUMBER");
   app.add_flag("--json", parsed.as_json, say("输出一个 JSON 文档", "print one JSON document"));
   try {
     std::reverse(arguments.begin(), arguments.end());  // CLI11 takes them last first

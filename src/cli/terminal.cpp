@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <iostream>
+#include <memory>
 
 #include "base/utf.h"
 #include "convert/field_text.h"
@@ -107,6 +108,45 @@ int ReportUsageError(const UsageError& error, bool as_json, const Language& lang
     Complain(error.message() + FromUtf8(language("。用 --help 查看用法。", ". Run with --help for more information.")));
   }
   return kExitUsage;
+}
+
+std::size_t DisplayColumns(std::string_view utf8) {
+  std::size_t columns = 0;
+  for (char16_t c : FromUtf8(utf8)) {
+    if (c >= 0xDC00 && c <= 0xDFFF) continue;  // the second half of a pair
+    columns += (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xFF00 && c <= 0xFF60) ? 2 : 1;
+  }
+  return columns;
+}
+
+std::string TerminalFormatter::make_option(const CLI::Option* option, bool is_positional) const {
+  const std::string name = "  " + make_option_name(option, is_positional) + make_option_opts(option);
+  const std::string description = make_option_desc(option);
+  const std::size_t width = get_column_width();
+  std::string out = name;
+  const std::size_t used = DisplayColumns(name);
+  if (!description.empty()) {
+    out += used >= width ? "\n" + std::string(width, ' ') : std::string(width - used, ' ');
+    for (const char c : description) {
+      out += c;
+      if (c == '\n') out += std::string(width, ' ');
+    }
+  }
+  return out + "\n";
+}
+
+void UseHelpLanguage(CLI::App& app, const Language& language) {
+  auto formatter = std::make_shared<TerminalFormatter>();
+  formatter->label("Usage", language("用法", "Usage"));
+  formatter->label("OPTIONS", language("选项", "OPTIONS"));
+  formatter->label("TEXT", language("文本", "TEXT"));
+  formatter->label("NUMBER", language("数", "NUMBER"));
+  formatter->label("TEETH", language("齿数", "TEETH"));
+  formatter->label("FILE", language("文件", "FILE"));
+  formatter->label("HAND", language("左|右", "左|右"));
+  formatter->column_width(language.chinese ? 28 : 30);
+  app.formatter(formatter);
+  app.option_defaults()->group(language("选项", "Options"));
 }
 
 bool AsksForJson(const std::vector<std::string>& arguments) {

@@ -81,6 +81,22 @@ bool PrintDocument(const nlohmann::json& document);
 // standard error with a pointer to --help. Gives kExitUsage.
 int ReportUsageError(const UsageError& error, bool as_json, const Language& language);
 
+// Columns in a terminal: two for CJK ideographs and full-width forms, one for
+// the rest (Greek letters and primes included):
+//   DisplayColumns("挂轮库 a") -> 8
+std::size_t DisplayColumns(std::string_view utf8);
+
+// CLI11's help, its columns lined up by terminal columns rather than bytes,
+// so that Chinese descriptions start where the English ones do.
+class TerminalFormatter : public CLI::Formatter {
+ public:
+  std::string make_option(const CLI::Option* option, bool is_positional) const override;
+};
+
+// Sets up `app`'s help in the user's language: the labels, the groups and
+// the formatter above.
+void UseHelpLanguage(CLI::App& app, const Language& language);
+
 // Whether the arguments ask for --json, for errors found before they are parsed.
 bool AsksForJson(const std::vector<std::string>& arguments);
 
