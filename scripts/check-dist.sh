@@ -44,9 +44,46 @@ status=0
     [ -f /usr/share/icons/hicolor/scalable/apps/kestrova.svg ] &&
     [ -f /usr/share/man/man1/kestrova-cli.1.gz ] && [ -f /usr/share/kestrova/examples/机床.toml ]
 ) || status=$?
+[ $status -eq 0 ] || { apt-get remove -y -qq kestrova >/dev/null; echo "the installed package did not run"; exit 1; }
+echo "ok   installed, ran kestrova-cli from PATH"
+
+# Started from the menu, the window works in ~/Kestrova with the examples.
+(
+  set -e
+  home=$scratch/home
+  mkdir -p "$home"
+  grep -qx 'Exec=kestrova --user-folder' /usr/share/applications/kestrova.desktop
+  start() {
+    HOME=$home QT_QPA_PLATFORM=offscreen KESTROVA_DRIVE_D=$scratch kestrova --user-folder &
+    pid=$!
+    for _ in $(seq 1 50); do
+      [ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" = "$home/Kestrova" ] && break
+      sleep 0.1
+    done
+    cwd=$(readlink "/proc/$pid/cwd")
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    [ "$cwd" = "$home/Kestrova" ] || { echo "the window works in $cwd"; exit 1; }
+  }
+  start
+  cmp "$home/Kestrova/挂轮库.txt" /usr/share/kestrova/examples/挂轮库.txt
+  cmp "$home/Kestrova/机床.toml" /usr/share/kestrova/examples/机床.toml
+  echo mine >"$home/Kestrova/挂轮库.txt"
+  start
+  [ "$(cat "$home/Kestrova/挂轮库.txt")" = mine ]
+) || status=$?
+[ $status -eq 0 ] || { apt-get remove -y -qq kestrova >/dev/null; echo "the menu's start is wrong"; exit 1; }
+echo "ok   the menu's start works in ~/Kestrova, the examples copied once, nothing overwritten"
+
+echo "== AppStream"
+appstreamcli validate --no-net /usr/share/metainfo/org.kestrova.kestrova.metainfo.xml 2>&1 | tee "$scratch/appstream.txt" || true
+if grep -q '^[EW]:' "$scratch/appstream.txt"; then
+  apt-get remove -y -qq kestrova >/dev/null
+  echo "appstreamcli reports errors or warnings"
+  exit 1
+fi
 apt-get remove -y -qq kestrova >/dev/null
-[ $status -eq 0 ] || { echo "the installed package did not run"; exit 1; }
-echo "ok   installed, ran kestrova-cli from PATH, removed"
+echo "ok   AppStream metadata valid; the package removed"
 
 echo "== the zip's names, as a reader that honours the language-encoding flag lists them"
 python3 - "$zip_file" "kestrova-$version" <<'PY'

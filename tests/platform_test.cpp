@@ -84,5 +84,27 @@ TEST(PathFromText, OnlyNamesThatNameAFileExactly) {
   EXPECT_EQ(U8(platform::DisplayPath(*path)), "挂轮库.txt");
 }
 
+TEST(UserFolder, MadeWithTheExamplesAndNeverOverwritten) {
+  testing::TempFolder temp;
+  const std::filesystem::path examples = temp / "examples";
+  std::filesystem::create_directories(examples / "not-a-file");
+  testing::WriteBytes(examples / "挂轮库.txt", "box");
+  testing::WriteBytes(examples / "机床.toml", "profile");
+  const std::filesystem::path folder = temp / "home" / "Kestrova";
+  EXPECT_FALSE(platform::PrepareUserFolder(folder, examples));
+  EXPECT_EQ(testing::ReadBytes(folder / "挂轮库.txt"), "box");
+  EXPECT_EQ(testing::ReadBytes(folder / "机床.toml"), "profile");
+  EXPECT_FALSE(std::filesystem::exists(folder / "not-a-file"));
+  // The user's own edits stay; a file missing since is copied again.
+  testing::WriteBytes(folder / "挂轮库.txt", "mine");
+  std::filesystem::remove(folder / "机床.toml");
+  EXPECT_FALSE(platform::PrepareUserFolder(folder, examples));
+  EXPECT_EQ(testing::ReadBytes(folder / "挂轮库.txt"), "mine");
+  EXPECT_EQ(testing::ReadBytes(folder / "机床.toml"), "profile");
+  // A folder that cannot be made is an error, not a crash.
+  testing::WriteBytes(temp / "file", "");
+  EXPECT_TRUE(platform::PrepareUserFolder(temp / "file" / "Kestrova", examples));
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -26,4 +26,18 @@ std::optional<std::filesystem::path> MissingFolder(const std::filesystem::path& 
   return folder;
 }
 
+std::error_code PrepareUserFolder(const std::filesystem::path& folder, const std::filesystem::path& examples) {
+  std::error_code first;
+  std::filesystem::create_directories(folder, first);
+  if (first) return first;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(examples, error)) {
+    if (!entry.is_regular_file(error)) continue;
+    std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
+                               std::filesystem::copy_options::skip_existing, error);
+    if (error && !first) first = error;
+  }
+  return first ? first : error;
+}
+
 }  // namespace kestrova::platform

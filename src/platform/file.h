@@ -97,6 +97,11 @@ std::filesystem::path AbsolutePath(const std::filesystem::path& path);
 // a missing file is then named by its missing folder.
 std::optional<std::filesystem::path> MissingFolder(const std::filesystem::path& path);
 
+// Makes `folder` (with its parents) when missing and copies into it each
+// regular file of `examples` that it does not hold yet; a file already there
+// is never overwritten. Gives the first error, having done what it could.
+std::error_code PrepareUserFolder(const std::filesystem::path& folder, const std::filesystem::path& examples);
+
 // The path for messages and the terminal.
 std::u16string DisplayPath(const std::filesystem::path& path);
 
