@@ -262,7 +262,7 @@ TEST_F(ProfileTest, AGoodProfile) {
     EXPECT_EQ(profile.index_ef, kY3150E);
     EXPECT_EQ(profile.clearance, 15);
     EXPECT_EQ(profile.gear_module, 2.5);
-    EXPECT_EQ(profile.library, folder_.path() / "挂轮库.txt");
+    EXPECT_EQ(profile.library, folder_.path() / std::filesystem::path(u"挂轮库.txt"));
     EXPECT_EQ(profile.library_line, 7);
     EXPECT_EQ(profile.buyable_low, 20);
     EXPECT_EQ(profile.buyable_high, 120);
