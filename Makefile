@@ -3,7 +3,7 @@
 # only call them.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-sanitize test-windows run bench fuzz dist clean
+.PHONY: all deps configure build test test-sanitize test-windows test-sheet run bench fuzz dist clean
 
 all: build
 
@@ -29,6 +29,11 @@ test-sanitize: deps
 test-windows:
 	@bash scripts/install-deps.sh --windows
 	@bash scripts/test-windows.sh
+
+# The set-up sheet rendered by headless Chromium: a screenshot and a one-page A4 PDF.
+test-sheet: build
+	@bash scripts/install-deps.sh --sheet
+	@bash scripts/test-sheet.sh
 
 # Builds only what it starts: the window and kestrova-cli.
 run: configure

@@ -3,14 +3,17 @@
 # Idempotent: asks apt only for what is missing. Works as root or through sudo.
 # With --windows, also what the Windows cross-build and its tests under Wine
 # need: MinGW-w64, Wine, and a Chinese locale for Wine's code page 936. With
-# --dist, what making and checking the packages needs.
+# --dist, what making and checking the packages needs; with --sheet, the
+# browser and PDF tools that check the set-up sheet.
 set -euo pipefail
 windows=false
 dist=false
+sheet=false
 for option in "$@"; do
   case $option in
     --windows) windows=true ;;
     --dist) dist=true ;;
+    --sheet) sheet=true ;;
     *) echo "install-deps: unknown option $option" >&2; exit 2 ;;
   esac
 done
@@ -25,12 +28,16 @@ packages=(
   xvfb xauth
   clang libclang-rt-14-dev
   libtomlplusplus-dev
-  locales man-db groff-base
+  locales man-db groff-base libxml2-utils
 )
 
 if $windows; then
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine procps
              librsvg2-bin imagemagick fonts-arphic-uming xdotool xclip)
+fi
+
+if $sheet; then
+  packages+=(chromium poppler-utils fonts-noto-cjk)
 fi
 
 if $dist; then

@@ -1,12 +1,18 @@
 #include "app/setup_run.h"
 
 #include <cmath>
+#include <ctime>
 
 #include "app/calculation_run.h"
 #include "base/utf.h"
 #include "convert/conversions.h"
 #include "gears/gear_library.h"
+#include "base/version.h"
 #include "platform/file.h"
+#include "platform/process.h"
+#include "platform/report_path.h"
+#include "platform/system_error.h"
+#include "setup/setup_sheet.h"
 
 namespace kestrova {
 
@@ -50,6 +56,11 @@ std::vector<double> BoxOf(const GearLibrary& library) {
 
 SetupResult SetupRun(const SetupTexts& texts) {
   SetupResult result;
+  result.module_text = texts.module;
+  result.angle_text = texts.angle;
+  result.starts_text = texts.starts;
+  result.lead_angle_text = texts.lead_angle;
+  result.face_width_text = texts.face_width;
   RequireNoControlCharacter(texts.machine_file, Field::Machine, u"机床文件");
   RequireNoControlCharacter(texts.teeth, Field::Teeth, u"齿数z");
   RequireNoControlCharacter(texts.module, Field::Module, u"法向模数mn");
@@ -134,5 +145,53 @@ SetupResult SetupRun(const SetupTexts& texts) {
   result.setting = SettingAngle(result.inputs.angle_deg, result.lead_angle_deg, result.hand, result.hob_hand);
   return result;
 }
+
+namespace {
+
+// Local time as text by `format` (strftime's).
+std::string LocalTime(std::chrono::system_clock::time_point now, const char* format) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const std::tm local = *std::localtime(&seconds);
+  char buffer[64];
+  return std::string(buffer, std::strftime(buffer, sizeof buffer, format, &local));
+}
+
+[[noreturn]] void CannotWrite(const std::filesystem::path& path, std::error_code error) {
+  if (error == std::errc::no_such_file_or_directory) {
+    if (const auto folder = platform::MissingFolder(path)) {
+      throw RunFailure(FailureKind::SheetNotWritten, u"找不到文件夹“" + platform::DisplayPath(*folder) + u"”");
+    }
+  }
+  throw platform::SystemFailure(FailureKind::SheetNotWritten, platform::DisplayPath(path), error);
+}
+
+}  // namespace
+
+std::filesystem::path WriteSetupSheet(const SetupResult& result, const std::optional<std::u16string>& file_name,
+                                      std::chrono::system_clock::time_point now) {
+  const std::string html =
+      SetupSheetHtml(result, {LocalTime(now, "%Y-%m-%d %H:%M:%S"), std::string(kVersion)});
+  if (file_name) {
+    const std::optional<std::filesystem::path> path = platform::PathFromText(*file_name);
+    if (!path) {
+      throw RunFailure(FailureKind::SheetNotWritten, u"文件名为空或含有系统无法表示的字符");
+    }
+    const std::filesystem::path absolute = platform::AbsolutePath(*path);
+    if (const std::error_code error = platform::WriteNewFile(absolute, html)) CannotWrite(absolute, error);
+    return absolute;
+  }
+  const std::filesystem::path folder = platform::AbsolutePath(platform::ReportPath()).parent_path();
+  const std::u16string name = DefaultSheetName(result.teeth, LocalTime(now, "%Y%m%d-%H%M%S"));
+  for (int attempt = 1;; ++attempt) {
+    std::u16string tried = name;
+    if (attempt > 1) tried.insert(tried.size() - 5, u"-" + AsciiText(std::to_string(attempt)));
+    const std::filesystem::path path = folder / *platform::PathFromText(tried);
+    const std::error_code error = platform::WriteNewFile(path, html);
+    if (!error) return path;
+    if (error != std::errc::file_exists || attempt >= 100) CannotWrite(path, error);
+  }
+}
+
+void OpenSetupSheet(const std::filesystem::path& sheet) { platform::OpenInBrowser(sheet); }
 
 }  // namespace kestrova

@@ -4,15 +4,14 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "setup/gear_setup.h"
-#include "setup/machine_profile.h"
-#include "setup/whole_setup.h"
+#include "setup/setup_result.h"
 
 namespace kestrova {
 
@@ -29,26 +28,23 @@ struct SetupTexts {
   std::optional<std::u16string> library;        // instead of the profile's box
 };
 
-struct SetupResult {
-  MachineProfile profile;
-  std::filesystem::path library;  // the box used, absolute
-  std::int64_t teeth = 0;
-  HelixInputs inputs;  // C from the profile; β and mn as magnitudes; K
-  Hand hand = Hand::Right;
-  Hand hob_hand = Hand::Right;
-  std::optional<double> lead_angle_deg;
-  std::optional<double> face_width_mm;
-  std::optional<double> differential_target;  // none for a spur gear
-  std::vector<SetupChoice> setups;            // 1 to 3
-  std::array<RankSetup, 3> differential{};    // the ranks' figures (helical only)
-  HobSetting setting;
-};
-
 // Reads the profile and the box, the texts as Form6 reads its fields (full-
 // width digits included), and finds the set-ups. Throws RunFailure, each on
 // its field: BadMachineProfile, FileNotFound, InvalidToothCount (z or an
 // entry of the box), InvalidArgument (K not whole, a hand, λ or B),
 // DivisionByZero, NoIndexTrain or NoWholeSetup with the gear to buy.
 SetupResult SetupRun(const SetupTexts& texts);
+
+// Writes the set-up sheet of `result`, whole or not at all, and never over
+// another file: to `file_name` (the user's text, relative to the current
+// folder), or by default as 调整卡-<z>齿-<YYYYMMDD-HHMMSS>.html in the folder
+// where Marlune.txt goes (with -2, -3 ... where that name is taken in the
+// same second). Gives the file's absolute path. Throws
+// RunFailure(SheetNotWritten) naming the file and the reason.
+std::filesystem::path WriteSetupSheet(const SetupResult& result, const std::optional<std::u16string>& file_name,
+                                      std::chrono::system_clock::time_point now);
+
+// Opens the sheet in the browser; throws RunFailure(BrowserNotStarted).
+void OpenSetupSheet(const std::filesystem::path& sheet);
 
 }  // namespace kestrova

@@ -22,6 +22,8 @@ std::u16string_view KindName(FailureKind kind) {
     case FailureKind::BadMachineProfile: return u"机床文件有误";
     case FailureKind::NoIndexTrain: return u"挂轮库配不出精确的分齿挂轮";
     case FailureKind::NoWholeSetup: return u"挂轮库配不出整套挂轮";
+    case FailureKind::SheetNotWritten: return u"无法写入调整卡";
+    case FailureKind::BrowserNotStarted: return u"无法启动浏览器";
   }
   return u"未知错误";
 }
@@ -44,6 +46,8 @@ std::string_view KindId(FailureKind kind) {
     case FailureKind::BadMachineProfile: return "BadMachineProfile";
     case FailureKind::NoIndexTrain: return "NoIndexTrain";
     case FailureKind::NoWholeSetup: return "NoWholeSetup";
+    case FailureKind::SheetNotWritten: return "SheetNotWritten";
+    case FailureKind::BrowserNotStarted: return "BrowserNotStarted";
   }
   return "Unknown";
 }

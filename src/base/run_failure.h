@@ -30,6 +30,8 @@ enum class FailureKind {
   BadMachineProfile,  // a machine profile that cannot be used: bad TOML, a key missing or wrong
   NoIndexTrain,       // the box holds no exact index train for the workpiece
   NoWholeSetup,       // index trains exist, but none leaves a mountable differential train
+  SheetNotWritten,    // the set-up sheet could not be written
+  BrowserNotStarted,  // the browser could not be started on the sheet
 };
 
 // The window field a failure belongs to, so that the operator can be taken to

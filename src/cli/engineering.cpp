@@ -50,16 +50,6 @@ json OrNull(const std::optional<double>& value) { return value ? json(*value) : 
 
 }  // namespace
 
-std::string DegreesMinutesSeconds(double degrees) {
-  if (!std::isfinite(degrees)) return "—";
-  const long long hundredths = std::llround(std::fabs(degrees) * 360000);
-  const long long d = hundredths / 360000;
-  const long long m = hundredths / 6000 % 60;
-  const long long s = hundredths % 6000;
-  const std::string cents = (s % 100 < 10 ? "0" : "") + std::to_string(s % 100);
-  return (degrees < 0 ? "-" : "") + std::to_string(d) + "°" + std::to_string(m) + "'" +
-         std::to_string(s / 100) + "." + cents + "\"";
-}
 
 std::vector<std::string> DetailsTable(const std::array<RankSetup, 3>& ranks, bool with_face_width) {
   const std::size_t widths[] = {8, 16, 16, 12, 15, 10, 16};

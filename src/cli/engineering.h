@@ -15,10 +15,6 @@
 
 namespace kestrova::cli {
 
-// An angle in degrees as D°M'S.ss", the seconds rounded to hundredths:
-//   DegreesMinutesSeconds(9.1525) -> "9°9'9.00\""
-//   DegreesMinutesSeconds(-0.5)   -> "-0°30'0.00\""
-std::string DegreesMinutesSeconds(double degrees);
 
 // The Chinese table of --details, one line a row, in UTF-8, under a header.
 std::vector<std::string> DetailsTable(const std::array<RankSetup, 3>& ranks, bool with_face_width);

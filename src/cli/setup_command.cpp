@@ -2,6 +2,7 @@
 // the exact index train and the differential train from the machine's one
 // box of change gears. Nothing is written to Marlune.txt.
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <optional>
@@ -27,6 +28,9 @@ using nlohmann::json;
 struct SetupArguments {
   SetupTexts texts;
   bool as_json = false;
+  std::optional<std::u16string> sheet;  // a named sheet
+  bool write_sheet = false;             // --sheet or --open-sheet
+  bool open_sheet = false;
 };
 
 // Parses the arguments; false when --help answered already. Throws UsageError.
@@ -59,6 +63,13 @@ bool Parse(std::vector<std::string> arguments, const Language& language, SetupAr
   app.add_option("--hob-lead-angle", lead, say("滚刀导程角 λ，用于滚刀安装角", "the hob's lead angle λ, for the setting angle"));
   app.add_option("--face-width", face_width, say("齿宽 B，单位 mm，大于 0，用于螺旋线偏差", "face width B in mm, above 0"))
       ->type_name("NUMBER");
+  std::optional<std::string> sheet;
+  app.add_option("--sheet", sheet, say("把调整卡（HTML）写到这个文件；文件已存在时不覆盖",
+                                       "write the set-up sheet (HTML) to this file, never over another"))
+      ->type_name("FILE");
+  app.add_flag("--open-sheet", parsed.open_sheet,
+               say("写出调整卡并用浏览器打开（不给 --sheet 时写到 Marlune.txt 所在的文件夹）",
+                   "write the sheet and open it in the browser (by default where Marlune.txt goes)"));
   app.add_flag("--json", parsed.as_json, say("输出一个 JSON 文档", "print one JSON document"));
   try {
     std::reverse(arguments.begin(), arguments.end());  // CLI11 takes them last first
@@ -100,6 +111,9 @@ bool Parse(std::vector<std::string> arguments, const Language& language, SetupAr
   take(texts.lead_angle, lead);
   take(texts.face_width, face_width);
   if (library) texts.library = FromUtf8(*library);
+  RequireFieldText("--sheet", sheet, language);
+  if (sheet) parsed.sheet = FromUtf8(*sheet);
+  parsed.write_sheet = sheet.has_value() || parsed.open_sheet;
   return true;
 }
 
@@ -256,15 +270,34 @@ int SetupCommand(std::vector<std::string> arguments) {
   }
   try {
     const SetupResult result = SetupRun(parsed.texts);
+    std::optional<std::filesystem::path> sheet;
+    if (parsed.write_sheet) sheet = WriteSetupSheet(result, parsed.sheet, std::chrono::system_clock::now());
+    // The sheet is written: a browser that does not start must not hide it.
+    std::optional<RunFailure> browser_failure;
+    if (sheet && parsed.open_sheet) {
+      try {
+        OpenSetupSheet(*sheet);
+      } catch (const RunFailure& failure) {
+        browser_failure = failure;
+      }
+    }
+    bool printed = false;
     if (parsed.as_json) {
-      if (PrintDocument(Document(result))) return kExitSuccess;
+      json document = Document(result);
+      document["sheet"] = sheet ? json(Path(*sheet)) : json(nullptr);
+      if (browser_failure) {
+        document["error"] = FailureDocument(KindId(browser_failure->kind()), browser_failure->message())["error"];
+      }
+      printed = PrintDocument(document);
     } else {
       PrintTable(result);
+      if (sheet) PrintLine("调整卡：" + Path(*sheet));
       std::cout.flush();
-      if (std::cout) return kExitSuccess;
+      printed = static_cast<bool>(std::cout);
     }
-    Complain(u"无法输出结果（标准输出已关闭或已满）");
-    return kExitFailure;
+    if (!printed) Complain(u"无法输出结果（标准输出已关闭或已满）");
+    if (browser_failure && !parsed.as_json) Complain(browser_failure->message());
+    return printed && !browser_failure ? kExitSuccess : kExitFailure;
   } catch (const RunFailure& failure) {
     if (parsed.as_json) {
       json document = FailureDocument(KindId(failure.kind()), failure.message());

@@ -75,6 +75,7 @@ class File {
   std::error_code RemoveCreated(const std::filesystem::path& path);
 
  private:
+  friend std::error_code WriteNewFile(const std::filesystem::path& path, std::string_view bytes);
   static constexpr std::intptr_t kClosed = -1;  // no fd and INVALID_HANDLE_VALUE alike
   explicit File(std::intptr_t handle, bool created = false) : handle_(handle), created_(created) {}
 
@@ -96,6 +97,12 @@ std::filesystem::path AbsolutePath(const std::filesystem::path& path);
 // The folder that should hold `path`, made absolute, when it does not exist:
 // a missing file is then named by its missing folder.
 std::optional<std::filesystem::path> MissingFolder(const std::filesystem::path& path);
+
+// Writes `bytes` as the new file `path`, whole or not at all, and never over
+// another: into a temporary file beside it, synced, then given its name,
+// which fails with std::errc::file_exists when a file of that name is there.
+// On any failure no file is left behind.
+std::error_code WriteNewFile(const std::filesystem::path& path, std::string_view bytes);
 
 // Makes `folder` (with its parents) when missing and copies into it each
 // regular file of `examples` that it does not hold yet; a file already there

@@ -153,6 +153,38 @@ std::error_code File::RemoveCreated(const std::filesystem::path& path) {
   return error ? error : closed;
 }
 
+std::error_code WriteNewFile(const std::filesystem::path& path, std::string_view bytes) {
+  static int counter = 0;
+  const std::filesystem::path temporary =
+      path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(getpid()) + "-" +
+                            std::to_string(++counter));
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return LastError();
+  File file(fd);
+  std::size_t written = 0;
+  std::error_code error = file.Write(bytes, written);
+  if (!error) error = file.Sync();
+  const std::error_code closed = file.Close();
+  if (!error) error = closed;
+  // A link fails where the name is taken: the new file never replaces one.
+  if (!error && ::link(temporary.c_str(), path.c_str()) != 0) {
+    error = LastError();
+    if (error == std::errc::operation_not_permitted || error == std::errc::operation_not_supported ||
+        error == std::errc::function_not_supported) {
+      // A file system without links (vfat): take the name if it is free.
+      error.clear();
+      struct stat info {};
+      if (::lstat(path.c_str(), &info) == 0) {
+        error = std::make_error_code(std::errc::file_exists);
+      } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = LastError();
+      }
+    }
+  }
+  ::unlink(temporary.c_str());
+  return error;
+}
+
 std::optional<std::filesystem::path> PathFromText(std::u16string_view text) {
   if (text.empty() || text.find(u'\0') != std::u16string_view::npos) return std::nullopt;
   std::string native;

@@ -147,6 +147,30 @@ std::error_code File::RemoveCreated(const std::filesystem::path& path) {
   return error;
 }
 
+std::error_code WriteNewFile(const std::filesystem::path& path, std::string_view bytes) {
+  static int counter = 0;
+  const std::filesystem::path temporary =
+      path.parent_path() / (L"~" + path.filename().wstring() + L".tmp-" + std::to_wstring(GetCurrentProcessId()) +
+                            L"-" + std::to_wstring(++counter));
+  HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  File file(reinterpret_cast<std::intptr_t>(handle));
+  std::size_t written = 0;
+  std::error_code error = file.Write(bytes, written);
+  if (!error) error = file.Sync();
+  const std::error_code closed = file.Close();
+  if (!error) error = closed;
+  // Without MOVEFILE_REPLACE_EXISTING the move fails where the name is taken.
+  if (!error && !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    error = LastError();
+    if (error.value() == ERROR_ALREADY_EXISTS || error.value() == ERROR_FILE_EXISTS) {
+      error = std::make_error_code(std::errc::file_exists);
+    }
+  }
+  DeleteFileW(temporary.c_str());
+  return error;
+}
+
 std::optional<std::filesystem::path> PathFromText(std::u16string_view text) {
   if (text.empty() || text.find(u'\0') != std::u16string_view::npos) return std::nullopt;
   return std::filesystem::path(std::wstring(text.begin(), text.end()));

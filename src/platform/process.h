@@ -13,4 +13,9 @@ namespace kestrova::platform {
 // it cannot be started.
 void StartProgram(const std::u16string& program, const std::filesystem::path& file);
 
+// Opens `file` (a page) in the user's browser, without waiting: through
+// xdg-open, started as StartProgram starts it, or Windows' association for
+// the file's type. Throws RunFailure(BrowserNotStarted) naming the cause.
+void OpenInBrowser(const std::filesystem::path& file);
+
 }  // namespace kestrova::platform

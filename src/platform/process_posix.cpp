@@ -43,4 +43,12 @@ void StartProgram(const std::u16string& program, const std::filesystem::path& fi
   }
 }
 
+void OpenInBrowser(const std::filesystem::path& file) {
+  try {
+    StartProgram(u"xdg-open", file);
+  } catch (const RunFailure& failure) {
+    throw RunFailure(FailureKind::BrowserNotStarted, failure.detail());
+  }
+}
+
 }  // namespace kestrova::platform

@@ -1,5 +1,7 @@
 #include <windows.h>
+#include <shellapi.h>
 
+#include "platform/file.h"
 #include "platform/process.h"
 #include "platform/system_error.h"
 
@@ -27,6 +29,17 @@ void StartProgram(const std::u16string& program, const std::filesystem::path& fi
   }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
+}
+
+void OpenInBrowser(const std::filesystem::path& file) {
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  // ShellExecuteW gives a value above 32 on success, an error code otherwise.
+  if (result <= 32) {
+    const DWORD code = result == SE_ERR_NOASSOC ? ERROR_NO_ASSOCIATION : static_cast<DWORD>(result);
+    throw SystemFailure(FailureKind::BrowserNotStarted, DisplayPath(file),
+                        std::error_code(static_cast<int>(code), std::system_category()));
+  }
 }
 
 }  // namespace kestrova::platform

@@ -4,6 +4,17 @@
 
 namespace kestrova {
 
+std::string DegreesMinutesSeconds(double degrees) {
+  if (!std::isfinite(degrees)) return "—";
+  const long long hundredths = std::llround(std::fabs(degrees) * 360000);
+  const long long d = hundredths / 360000;
+  const long long m = hundredths / 6000 % 60;
+  const long long s = hundredths % 6000;
+  const std::string cents = (s % 100 < 10 ? "0" : "") + std::to_string(s % 100);
+  return (degrees < 0 ? "-" : "") + std::to_string(d) + "°" + std::to_string(m) + "'" +
+         std::to_string(s / 100) + "." + cents + "\"";
+}
+
 std::optional<double> HelixAngle(double ratio, double target_ratio, const HelixInputs& inputs, double pi) {
   // The exact ratio is the helix angle asked for; asin(sin β) need not give
   // back the last bit of β.

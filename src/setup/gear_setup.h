@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "gears/mounting.h"
@@ -33,6 +34,11 @@ struct RankSetup {
   std::optional<Arrangement> mounting;   // the first arrangement that fits; empty when none does
   bool fits = false;
 };
+
+// An angle in degrees as D°M'S.ss" (UTF-8), the seconds rounded to hundredths:
+//   DegreesMinutesSeconds(9.1525) -> "9°9'9.00\""
+//   DegreesMinutesSeconds(-0.5)   -> "-0°30'0.00\""
+std::string DegreesMinutesSeconds(double degrees);
 
 // The placeholder row a rank keeps when no combination took it.
 inline bool IsPlaceholder(const RankRow& row) { return !row.taken; }

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The set-up sheet in a real browser: kestrova-cli writes the sheet of the
+# shop example, Debian's Chromium (headless) takes a PNG screenshot and
+# prints it to PDF. The PDF must be one A4 page, and its text must hold the
+# tooth counts of both trains and the hob's setting angle. The PNG and the
+# PDF stay in build/sheet/ to be looked at.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$root/build/sheet
+rm -rf "$out"
+mkdir -p "$out"
+cp "$root/examples/机床.toml" "$root/examples/挂轮库.txt" "$out/"
+(cd "$out" && "$root/build/src/cli/kestrova-cli" setup --teeth 57 --face-width 40 --hob-lead-angle "3°5'" \
+  --sheet sheet.html >/dev/null)
+echo "sheet: $(stat -c %s "$out/sheet.html") bytes"
+
+chrome() {
+  # No network, no first-run chores, a profile of its own.
+  timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync \
+    --user-data-dir="$out/profile" "$@" "file://$out/sheet.html" >"$out/chromium.log" 2>&1
+}
+chrome --screenshot="$out/sheet.png" --window-size=794,1123 --hide-scrollbars
+chrome --no-pdf-header-footer --print-to-pdf="$out/sheet.pdf"
+[ -s "$out/sheet.png" ] || { echo "no screenshot"; cat "$out/chromium.log"; exit 1; }
+[ -s "$out/sheet.pdf" ] || { echo "no PDF"; cat "$out/chromium.log"; exit 1; }
+
+pages=$(pdfinfo "$out/sheet.pdf" | sed -n 's/^Pages: *//p')
+size=$(pdfinfo "$out/sheet.pdf" | sed -n 's/^Page size: *//p')
+echo "PDF: $pages page(s), $size"
+[ "$pages" = 1 ] || { echo "the sheet prints on $pages pages, not one"; exit 1; }
+case $size in *"(A4)"*) ;; *) echo "the page is not A4: $size"; exit 1 ;; esac
+
+pdftotext -layout "$out/sheet.pdf" "$out/sheet.txt"
+for part in "20/25 × 30/57" "20/95 × 34/100" "a=20" "b=25，c=30" "d=57" "a2=20" "b2=95，c2=34" "d2=100" \
+            "滚刀安装角：6°4'9.00\"" "同旋向"; do
+  grep -qF -- "$part" "$out/sheet.txt" || { echo "the PDF's text lacks: $part"; exit 1; }
+done
+echo "ok   one A4 page; both trains' tooth counts and the setting angle in its text"

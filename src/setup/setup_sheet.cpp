@@ -1,0 +1,191 @@
+#include "setup/setup_sheet.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "base/run_failure.h"
+#include "base/utf.h"
+#include "platform/file.h"
+#include "setup/train_drawing.h"
+
+namespace kestrova {
+
+namespace {
+
+std::string Html(std::u16string_view text) { return EscapeMarkup(ToUtf8(text)); }
+std::string Html(std::string_view text) { return EscapeMarkup(text); }
+
+std::string Shortest(double value) {
+  char buffer[64];
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+std::string Fixed(double value, int decimals) {
+  char buffer[64];
+  std::string text(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                                          decimals).ptr);
+  return text.find_first_not_of("-0.") == std::string::npos && text[0] == '-' ? text.substr(1) : text;
+}
+
+std::string Whole(double value) { return std::to_string(static_cast<long long>(std::llround(value))); }
+
+std::string Gears(const std::array<double, 4>& g) {
+  return Whole(g[0]) + "/" + Whole(g[1]) + " × " + Whole(g[2]) + "/" + Whole(g[3]);
+}
+
+std::string SwapWords(std::string_view swapped, const char* first, const char* second) {
+  if (swapped == "a2-c2") return std::string("（") + first + " 对调）";
+  if (swapped == "b2-d2") return std::string("（") + second + " 对调）";
+  if (swapped == "both") return std::string("（") + first + " 和 " + second + " 都对调）";
+  return "";
+}
+
+std::string Row(std::string_view heading, const std::string& value) {
+  return "<tr><th>" + std::string(heading) + "</th><td>" + value + "</td></tr>\n";
+}
+
+std::string Dms(const std::optional<double>& degrees) {
+  return degrees ? Html(DegreesMinutesSeconds(*degrees)) : "—";
+}
+
+const char* const kRankNames[] = {"第一名", "第二名", "第三名"};
+
+constexpr const char* kStyle = R"(
+@page { size: A4 portrait; margin: 10mm; }
+* { box-sizing: border-box; }
+body { margin: 0; font-family: "Noto Sans CJK SC", "Source Han Sans SC", "Microsoft YaHei", "SimSun", sans-serif;
+       font-size: 9pt; color: #000; }
+.page { width: 190mm; margin: 0 auto; }
+h1 { font-size: 15pt; margin: 0 0 1mm; }
+h2 { font-size: 10.5pt; margin: 2.5mm 0 1mm; border-bottom: 0.3mm solid #000; }
+.meta { margin: 0 0 1mm; color: #333; }
+table { border-collapse: collapse; width: 100%; }
+th, td { border: 0.2mm solid #666; padding: 0.6mm 1.5mm; text-align: left; vertical-align: top; }
+th { background: #eee; font-weight: normal; white-space: nowrap; width: 26mm; }
+.two { display: flex; gap: 3mm; }
+.two > div { flex: 1; }
+.drawings { display: flex; gap: 3mm; justify-content: space-between; margin-top: 1.5mm; }
+.drawings figure { margin: 0; flex: 1; text-align: center; }
+.drawings figcaption { font-weight: bold; margin-bottom: 0.5mm; }
+.setting { font-size: 11pt; font-weight: bold; margin: 1.5mm 0; }
+.small th, .small td { font-size: 8pt; }
+.sign { display: flex; justify-content: space-between; margin-top: 5mm; }
+.sign span { flex: 1; }
+@media print { .page { width: auto; } }
+)";
+
+}  // namespace
+
+std::u16string DefaultSheetName(std::int64_t teeth, std::string_view stamp) {
+  return u"调整卡-" + AsciiText(std::to_string(teeth)) + u"齿-" + AsciiText(stamp) + u".html";
+}
+
+std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
+  const MachineProfile& machine = result.profile;
+  const bool helical = result.differential_target.has_value();
+  const std::string hand = Html(HandText(result.hand));
+  const std::string hob_hand = Html(HandText(result.hob_hand));
+  std::string html;
+  html += "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n";
+  html += "<title>调整卡 z=" + std::to_string(result.teeth) + " " + Html(machine.name) + "</title>\n";
+  html += "<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n<div class=\"page\">\n";
+  html += "<h1>滚齿机调整卡</h1>\n";
+  html += "<p class=\"meta\">编制时间 " + Html(meta.created) + "　·　Kestrova " + Html(meta.version) + "</p>\n";
+
+  // The job and the machine, side by side.
+  html += "<div class=\"two\">\n<div>\n<h2>工件</h2>\n<table>\n";
+  html += Row("齿数 z", std::to_string(result.teeth));
+  html += Row("法向模数 mn", Html(result.module_text) + "（" + Shortest(result.inputs.module) + " mm）");
+  html += Row("螺旋角 β", helical ? Dms(result.inputs.angle_deg) + "，" + hand + "旋（输入 " + Html(result.angle_text) + "）"
+                                  : "0（直齿）");
+  html += Row("滚刀头数 K", Html(result.starts_text));
+  html += Row("滚刀", hob_hand + "旋，导程角 λ " +
+                          (result.lead_angle_deg ? Dms(result.lead_angle_deg) + "（输入 " + Html(result.lead_angle_text) + "）"
+                                                 : std::string("未给出")));
+  html += Row("齿宽 B", result.face_width_mm ? Shortest(*result.face_width_mm) + " mm" : std::string("未给出"));
+  html += "</table>\n</div>\n<div>\n<h2>机床</h2>\n<table>\n";
+  html += Row("机床", Html(machine.name));
+  html += Row("机床文件", Html(platform::DisplayPath(machine.file)));
+  std::string ef;
+  for (const auto& [e, f] : machine.index_ef) ef += (ef.empty() ? "" : "、") + std::to_string(e) + "/" + std::to_string(f);
+  html += Row("常数", "差动 C = " + Shortest(machine.differential_constant) + "；分齿 " +
+                          std::to_string(machine.index_constant) + "·K/z；e/f " + ef);
+  html += Row("挂轮", "模数 " + Shortest(machine.gear_module) + " mm，间隙 " + Shortest(machine.clearance) + " 齿");
+  html += Row("挂轮库", Html(platform::DisplayPath(result.library)));
+  html += "</table>\n</div>\n</div>\n";
+
+  // Rank 1 in full.
+  const SetupChoice& first = result.setups.front();
+  const IndexChoice& index = first.index;
+  const auto index_mount = MountingArrangement(index.train.gears[0], index.train.gears[1], index.train.gears[2],
+                                               index.train.gears[3], machine.clearance);
+  html += "<h2>第一名的调整</h2>\n<div class=\"two\">\n<div>\n<table>\n";
+  html += Row("分齿挂轮", "e/f = " + std::to_string(index.e) + "/" + std::to_string(index.f) + "，a/b × c/d = " +
+                              std::to_string(index.target.p) + "/" + std::to_string(index.target.q) + "（精确）");
+  html += Row("算出", "a/b × c/d = " + Gears(index.train.gears));
+  html += Row("挂法", "a/b × c/d = " + Gears(index_mount->gears) + SwapWords(index_mount->swapped, "a、c", "b、d"));
+  html += "</table>\n</div>\n<div>\n<table>\n";
+  std::optional<Arrangement> differential_mount;
+  if (helical) {
+    const RankSetup& d = result.differential[0];
+    differential_mount = d.mounting;
+    html += Row("差动挂轮", "目标 " + Shortest(*result.differential_target) + "，算出 a2/b2 × c2/d2 = " +
+                                Gears({d.row.a2, d.row.b2, d.row.c2, d.row.d2}));
+    html += Row("挂法", "a2/b2 × c2/d2 = " + Gears(d.mounting->gears) + SwapWords(d.mounting->swapped, "a2、c2", "b2、d2"));
+    html += Row("传动比", Shortest(*d.ratio) + "，误差 " + Shortest(d.row.error));
+    html += Row("螺旋角", "β′ = " + Dms(d.helix_angle_deg) + "，Δβ = " +
+                            (d.helix_angle_error_arcsec ? Fixed(*d.helix_angle_error_arcsec, 2) + "″" : std::string("—")) +
+                            "，螺旋线偏差 " +
+                            (d.helix_deviation_um ? Fixed(*d.helix_deviation_um, 2) + " µm（齿宽 B 上）"
+                                                  : std::string("—（未给出齿宽）")));
+  } else {
+    html += Row("差动挂轮", "直齿，不挂差动挂轮");
+  }
+  html += "</table>\n</div>\n</div>\n";
+  const std::string relation = result.setting.same_hand ? "同旋向" : "异旋向";
+  html += "<p class=\"setting\">滚刀安装角：" +
+          (result.setting.angle_deg
+               ? Html(DegreesMinutesSeconds(*result.setting.angle_deg)) + "（" + relation + "，" +
+                     (!helical ? "直齿取 λ" : result.setting.same_hand ? "β − λ" : "β + λ") + "）"
+               : "未给出滚刀导程角（" + relation + "）") +
+          "　惰轮按机床说明书</p>\n";
+
+  // The trains drawn to scale.
+  html += "<div class=\"drawings\">\n";
+  if (const auto layout = LayTrain(index_mount->gears, machine.gear_module, std::nullopt)) {
+    html += "<figure><figcaption>分齿挂轮（按比例）</figcaption>\n" + TrainSvg(*layout, {"a", "b", "c", "d"}, 92, 100) +
+            "</figure>\n";
+  }
+  if (differential_mount) {
+    if (const auto layout = LayTrain(differential_mount->gears, machine.gear_module, std::nullopt)) {
+      html += "<figure><figcaption>差动挂轮（按比例）</figcaption>\n" +
+              TrainSvg(*layout, {"a2", "b2", "c2", "d2"}, 92, 100) + "</figure>\n";
+    }
+  }
+  html += "</div>\n";
+
+  // Ranks 2 and 3.
+  if (result.setups.size() > 1) {
+    html += "<h2>第二名、第三名</h2>\n<table class=\"small\">\n<tr><th>名次</th><th>分齿挂轮 e/f，a/b × c/d</th>";
+    html += helical ? "<th>差动挂轮 a2/b2 × c2/d2</th><th>误差</th><th>Δβ″</th></tr>\n" : "</tr>\n";
+    for (std::size_t i = 1; i < result.setups.size(); ++i) {
+      const SetupChoice& setup = result.setups[i];
+      html += "<tr><td>" + std::string(kRankNames[setup.rank - 1]) + "</td><td>" + std::to_string(setup.index.e) +
+              "/" + std::to_string(setup.index.f) + "，" + Gears(setup.index.train.gears) + "</td>";
+      if (helical) {
+        const RankSetup& d = result.differential[static_cast<std::size_t>(setup.rank - 1)];
+        html += "<td>" + Gears({d.row.a2, d.row.b2, d.row.c2, d.row.d2}) + "</td><td>" + Shortest(d.row.error) +
+                "</td><td>" + (d.helix_angle_error_arcsec ? Fixed(*d.helix_angle_error_arcsec, 2) : std::string("—")) +
+                "</td>";
+      }
+      html += "</tr>\n";
+    }
+    html += "</table>\n";
+  }
+  html += "<div class=\"sign\"><span>编制：________________</span><span>审核：________________</span>"
+          "<span>操作者：________________</span></div>\n";
+  html += "</div>\n</body>\n</html>\n";
+  return html;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,28 @@
+// The set-up sheet (调整卡) to carry to the machine: one self-contained HTML5
+// file, UTF-8, with inline CSS and SVG, no script and nothing from outside,
+// printing on one A4 page, portrait.
+#pragma once
+
+#include <string>
+
+#include "setup/setup_result.h"
+
+namespace kestrova {
+
+struct SheetMeta {
+  std::string created;  // when it was made, e.g. "2026-12-13 06:10:00"
+  std::string version;  // the program's version
+};
+
+// The sheet of `result` (UTF-8): the job, the machine, the set-up of rank 1
+// with both trains drawn to scale and the hob's setting angle, ranks 2 and 3
+// in a smaller table, and lines to sign. Every text from a user (the
+// profile's name, file names, field texts) is escaped.
+std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta);
+
+// The sheet's default name: 调整卡-<z>齿-<YYYYMMDD-HHMMSS>.html, from the
+// time as "YYYYMMDD-HHMMSS".
+//   DefaultSheetName(57, "20261213-061000") -> u"调整卡-57齿-20261213-061000.html"
+std::u16string DefaultSheetName(std::int64_t teeth, std::string_view stamp);
+
+}  // namespace kestrova

@@ -1,0 +1,152 @@
+// The set-up sheet: its content, the drawings to scale, escaping, and
+// writing it whole, never over another file.
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/setup_run.h"
+#include "base/utf.h"
+#include "setup/setup_sheet.h"
+#include "setup/train_drawing.h"
+#include "test_files.h"
+#include "test_text.h"
+
+namespace kestrova {
+namespace {
+
+using testing::ReadBytes;
+using testing::U8;
+using testing::WriteBytes;
+
+class SheetTest : public testing::RunEnvironment {
+ protected:
+  void SetUp() override {
+    RunEnvironment::SetUp();
+    for (const char* name : {"机床.toml", "挂轮库.txt"}) {
+      std::filesystem::copy_file(std::filesystem::path(KESTROVA_EXAMPLES) / name, work() / name);
+    }
+  }
+  SetupTexts Texts() const {
+    SetupTexts texts;
+    texts.machine_file = (work() / "机床.toml").u16string();
+    texts.teeth = u"57";
+    texts.lead_angle = u"3°5'";
+    texts.face_width = u"40";
+    return texts;
+  }
+  static std::string Sheet(const SetupResult& result) { return SetupSheetHtml(result, {"2026-12-13 06:10:00", "9.9.9"}); }
+};
+
+// The centres of the pitch circles of one drawing, by gear name.
+std::map<std::string, std::pair<double, double>> PitchCentres(const std::string& svg) {
+  std::map<std::string, std::pair<double, double>> centres;
+  const std::regex circle(R"re(<circle cx="([-0-9.]+)" cy="([-0-9.]+)" r="[-0-9.]+" data-gear="([a-d]2?)")re");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), circle); it != std::sregex_iterator(); ++it) {
+    centres[(*it)[3]] = {std::stod((*it)[1]), std::stod((*it)[2])};
+  }
+  return centres;
+}
+
+TEST_F(SheetTest, TheShopExampleWithBothTrainsDrawnToScale) {
+  const std::string html = Sheet(SetupRun(Texts()));
+  for (const char* part : {"<!DOCTYPE html>", "<meta charset=\"utf-8\">", "@page { size: A4 portrait",
+                           "滚齿机调整卡", "Y3150E", "齿数 z</th><td>57", "8/19（精确）", "20/25 × 30/57",
+                           "20/95 × 34/100", "滚刀安装角：6°4&#39;9.00&quot;（同旋向，β − λ）", "编制：", "审核：",
+                           "操作者：", "第二名、第三名", "2026-12-13 06:10:00", "Kestrova 9.9.9"}) {
+    EXPECT_NE(html.find(part), std::string::npos) << part;
+  }
+  // Self-contained: no script and nothing fetched from outside.
+  for (const char* outside : {"<script", " src=", "<link", "url(", "@import"}) {
+    EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+  }
+  // Two drawings, each well-formed XML with the centre distances of its gears.
+  std::size_t at = 0;
+  int drawings = 0;
+  const std::array<std::array<double, 4>, 2> trains = {{{20, 25, 30, 57}, {20, 95, 34, 100}}};
+  while ((at = html.find("<svg", at)) != std::string::npos) {
+    const std::size_t end = html.find("</svg>", at) + 6;
+    const std::string svg = html.substr(at, end - at);
+    const std::filesystem::path file = work() / ("drawing" + std::to_string(drawings) + ".svg");
+    WriteBytes(file, svg);
+    EXPECT_EQ(std::system(("xmllint --noout '" + file.string() + "'").c_str()), 0) << svg;
+    const auto centres = PitchCentres(svg);
+    ASSERT_EQ(centres.size(), 4u) << svg;
+    const auto& g = trains[static_cast<std::size_t>(drawings)];
+    const std::string p = drawings == 0 ? "" : "2";
+    auto distance = [&](const std::string& x, const std::string& y) {
+      return std::hypot(centres.at(x + p).first - centres.at(y + p).first,
+                        centres.at(x + p).second - centres.at(y + p).second);
+    };
+    EXPECT_NEAR(distance("a", "b"), 2 * (g[0] + g[1]) / 2, 0.002);  // gear_module 2
+    EXPECT_NEAR(distance("c", "d"), 2 * (g[2] + g[3]) / 2, 0.002);
+    EXPECT_NEAR(distance("b", "c"), 0, 1e-9);  // one stud
+    ++drawings;
+    at = end;
+  }
+  EXPECT_EQ(drawings, 2);
+}
+
+TEST_F(SheetTest, EveryTextFromAUserIsEscaped) {
+  std::string profile = ReadBytes(work() / "机床.toml");
+  profile.replace(profile.find("\"Y3150E\""), 8, "\"<script>alert(1)</script>\"");
+  WriteBytes(work() / "<b>机床&.toml", profile);
+  SetupTexts texts = Texts();
+  texts.machine_file = (work() / "<b>机床&.toml").u16string();
+  texts.module = u"2<i>0</i> mm";
+  const std::string html = Sheet(SetupRun(texts));
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+  EXPECT_NE(html.find("&lt;b&gt;机床&amp;.toml"), std::string::npos);
+  EXPECT_NE(html.find("2&lt;i&gt;0&lt;/i&gt; mm"), std::string::npos);
+  EXPECT_EQ(html.find("<b>"), std::string::npos);
+}
+
+TEST(TrainLayout, RightAngleOrTheShaftDistance) {
+  const auto square = LayTrain({20, 25, 30, 57}, 2, std::nullopt);
+  ASSERT_TRUE(square);
+  EXPECT_EQ(square->input_to_stud, 45);
+  EXPECT_EQ(square->stud_to_output, 87);
+  EXPECT_EQ(square->clearance_mm, 45 - 32);  // c's tip radius 2·32/2
+  // Where the machine's shaft distance is given, the stud sits where both meet it.
+  const auto fixed = LayTrain({20, 25, 30, 57}, 2, 100);
+  ASSERT_TRUE(fixed);
+  EXPECT_NEAR(std::hypot(fixed->stud.x - fixed->input.x, fixed->stud.y - fixed->input.y), 45, 1e-9);
+  EXPECT_NEAR(std::hypot(fixed->stud.x - fixed->output.x, fixed->stud.y - fixed->output.y), 87, 1e-9);
+  EXPECT_NEAR(std::hypot(fixed->output.x - fixed->input.x, fixed->output.y - fixed->input.y), 100, 1e-9);
+  EXPECT_FALSE(LayTrain({20, 25, 30, 57}, 2, 140));  // 45 + 87 < 140
+  EXPECT_FALSE(LayTrain({20, 25, 30, 57}, 2, 30));   // 87 - 45 > 30
+}
+
+TEST_F(SheetTest, WrittenWholeAndNeverOverAnotherFile) {
+  const SetupResult result = SetupRun(Texts());
+  const auto now = std::chrono::system_clock::now();
+  // By default beside the report, named by z and the time; the same second twice gets -2.
+  const std::filesystem::path first = WriteSetupSheet(result, std::nullopt, now);
+  const std::filesystem::path second = WriteSetupSheet(result, std::nullopt, now);
+  EXPECT_EQ(first.parent_path(), drive());
+  EXPECT_TRUE(U8(first.filename().u16string()).starts_with("调整卡-57齿-")) << first;
+  EXPECT_TRUE(U8(second.filename().u16string()).ends_with("-2.html")) << second;
+  EXPECT_EQ(ReadBytes(first), ReadBytes(second));
+  // A named file that exists is left as it was.
+  WriteBytes(work() / "mine.html", "mine");
+  EXPECT_RUN_FAILURE(WriteSetupSheet(result, (work() / "mine.html").u16string(), now),
+                     FailureKind::SheetNotWritten, "文件已存在");
+  EXPECT_EQ(ReadBytes(work() / "mine.html"), "mine");
+  EXPECT_RUN_FAILURE(WriteSetupSheet(result, (work() / "nowhere" / "x.html").u16string(), now),
+                     FailureKind::SheetNotWritten, "找不到文件夹");
+  const std::filesystem::path named = WriteSetupSheet(result, (work() / "卡.html").u16string(), now);
+  EXPECT_EQ(ReadBytes(named), ReadBytes(first));
+  // No temporary file is left anywhere.
+  for (const auto& folder : {work(), drive()}) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestrova
