@@ -84,6 +84,7 @@ TEST(PathFromText, OnlyNamesThatNameAFileExactly) {
   EXPECT_EQ(U8(platform::DisplayPath(*path)), "挂轮库.txt");
 }
 
+#ifndef _WIN32  // the Linux menu's start; Windows shortcuts start in the install folder
 TEST(UserFolder, MadeWithTheExamplesAndNeverOverwritten) {
   testing::TempFolder temp;
   const std::filesystem::path examples = temp / "examples";
@@ -105,6 +106,7 @@ TEST(UserFolder, MadeWithTheExamplesAndNeverOverwritten) {
   testing::WriteBytes(temp / "file", "");
   EXPECT_TRUE(platform::PrepareUserFolder(temp / "file" / "Kestrova", examples));
 }
+#endif
 
 }  // namespace
 }  // namespace kestrova
