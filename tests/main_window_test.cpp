@@ -1,6 +1,7 @@
 // The window under QT_QPA_PLATFORM=offscreen.
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include "app/window_description.h"
 #include "test_files.h"
 #include "qt/main_window.h"
+#include "qt/setup_window.h"
 
 namespace kestrova {
 namespace {
@@ -254,6 +256,114 @@ TEST_F(Form6Test, StandardButtonsReadChineseUnderAChineseLocale) {
   InstallQtTranslations(*QCoreApplication::instance(), QLocale(QLocale::Chinese, QLocale::China));
   QMessageBox box(QMessageBox::Critical, "Kestrova", "x", QMessageBox::Ok);
   EXPECT_EQ(box.button(QMessageBox::Ok)->text(), "确定");
+}
+
+class SetupWindowTest : public testing::RunEnvironment {
+ protected:
+  void SetUp() override {
+    RunEnvironment::SetUp();
+    for (const char* name : {"机床.toml", "挂轮库.txt"}) {
+      std::filesystem::copy_file(std::filesystem::path(KESTROVA_EXAMPLES) / name, work() / name);
+    }
+    window_ = std::make_unique<SetupWindow>();
+    window_->show();
+    window_->activateWindow();
+    QApplication::processEvents();
+    Field("Text1")->setText(QString::fromStdString((work() / "机床.toml").string()));
+  }
+  void TearDown() override {
+    window_.reset();
+    RunEnvironment::TearDown();
+  }
+  QLineEdit* Field(const char* name) { return window_->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+  QPushButton* Button() { return window_->findChild<QPushButton*>(QStringLiteral("Command1")); }
+  // Presses the button with Enter; a message box that the press opens is read and closed.
+  QString PressAndCloseMessageBox() {
+    QString message;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        message = box->text();
+        box->close();
+      }
+    });
+    poll.start(10);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(Button(), &press);
+    poll.stop();
+    return message;
+  }
+  std::vector<std::filesystem::path> Sheets() const {
+    std::vector<std::filesystem::path> sheets;
+    for (const auto& entry : std::filesystem::directory_iterator(drive())) sheets.push_back(entry.path());
+    return sheets;
+  }
+  std::unique_ptr<SetupWindow> window_;
+};
+
+TEST_F(SetupWindowTest, CaptionTabOrderAndFocusOnTheButton) {
+  EXPECT_EQ(window_->windowTitle(), "机床调整");
+  EXPECT_EQ(window_->focusWidget(), Button());
+  QStyleOptionButton option;
+  option.initFrom(Button());
+  EXPECT_TRUE(option.state.testFlag(QStyle::State_KeyboardFocusChange));
+  std::vector<QString> order;
+  QWidget* at = Button();
+  for (int i = 0; i < 10; ++i) {
+    at = at->nextInFocusChain();
+    while (at->focusPolicy() == Qt::NoFocus) at = at->nextInFocusChain();
+    order.push_back(at->objectName());
+  }
+  EXPECT_EQ(order, (std::vector<QString>{"Text1", "Text2", "Text3", "Text4", "Combo1", "Combo2", "Text5", "Text6",
+                                         "Text7", "Command1"}));
+  auto* hand = window_->findChild<QComboBox*>(QStringLiteral("Combo1"));
+  ASSERT_NE(hand, nullptr);
+  EXPECT_EQ(hand->currentText(), "右");
+  EXPECT_EQ(hand->count(), 2);
+}
+
+TEST_F(SetupWindowTest, EnterWritesTheSheetAndOpensItInTheBrowser) {
+  Field("Text2")->setText("57");
+  Field("Text6")->setText("3°5'");
+  window_->findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentText("左");
+  EXPECT_EQ(PressAndCloseMessageBox(), "");
+  const auto sheets = Sheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_NE(ReadBytes(sheets[0]).find("20/25 × 30/57"), std::string::npos);
+  EXPECT_NE(ReadBytes(sheets[0]).find("异旋向"), std::string::npos);
+  EXPECT_EQ(WaitForEditorLog(), sheets[0].string() + "\n");  // the fake xdg-open's log
+  EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(SetupWindowTest, AFailureShowsTheBoxAndGoesToTheFieldAtFault) {
+  struct Case {
+    const char* field;
+    QString text;
+    QString message;  // a part of the box's text
+  };
+  const std::vector<Case> cases = {
+      {"Text2", "", "齿数z“”须为 1 到 1000000 的整数"},
+      {"Text2", "113", "添一个 113 齿的挂轮即可"},
+      {"Text1", "缺少.toml", "缺少.toml"},
+      {"Text5", "1.5", "滚刀头数K“1.5”"},
+      {"Text7", "-40", "齿宽B“-40”"},
+      {"Text4", "9'9°", "无效的过程调用或参数"},
+  };
+  for (const Case& c : cases) {
+    Field("Text1")->setText(QString::fromStdString((work() / "机床.toml").string()));
+    Field("Text2")->setText("57");
+    Field("Text4")->setText("9°9'9\"");
+    Field("Text5")->setText("1");
+    Field("Text7")->setText("");
+    Field(c.field)->setText(c.text);
+    Button()->setFocus();
+    const QString message = PressAndCloseMessageBox();
+    EXPECT_TRUE(message.contains(c.message)) << c.field << ": " << message.toStdString();
+    EXPECT_EQ(window_->focusWidget(), Field(c.field)) << c.field;
+    EXPECT_EQ(Field(c.field)->selectedText(), c.text) << c.field;
+    EXPECT_TRUE(window_->isVisible());
+  }
+  EXPECT_TRUE(Sheets().empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/window_description.h"
 
+#include "app/setup_run.h"
+
 #include <cmath>
 
 namespace kestrova {
@@ -12,20 +14,70 @@ constexpr std::array kControls = {
     ControlDescription{"Command4", ControlKind::Button, u"a2/b2*c2/d2=±9*sin(β)/mn/K", 1845, 1470, 6030,
                        645, 18, 0},
     ControlDescription{"Label1", ControlKind::Label, u"文件名：", 150, 120, 1410, 450, kFieldPoints, 1},
-    ControlDescription{"Text1", ControlKind::TextField, u"挂轮库.txt", 1290, 105, 2340, 435, kFieldPoints, 2},
+    ControlDescription{"Text1", ControlKind::TextField, u"挂轮库.txt", 1290, 105, 2340, 435, kFieldPoints, 2,
+                       Field::Library},
     ControlDescription{"Label2", ControlKind::Label, u"常数=", 3735, 120, 930, 450, kFieldPoints, 3},
-    ControlDescription{"Text2", ControlKind::TextField, u"9", 4590, 90, 795, 435, kFieldPoints, 4},
+    ControlDescription{"Text2", ControlKind::TextField, u"9", 4590, 90, 795, 435, kFieldPoints, 4, Field::Constant},
     ControlDescription{"Label3", ControlKind::Label, u"工件螺旋角β=", 5610, 120, 2145, 375, kFieldPoints, 5},
-    ControlDescription{"Text3", ControlKind::TextField, u"9°9'9\"", 7710, 90, 2235, 435, kFieldPoints, 6},
+    ControlDescription{"Text3", ControlKind::TextField, u"9°9'9\"", 7710, 90, 2235, 435, kFieldPoints, 6,
+                       Field::Angle},
     ControlDescription{"Label4", ControlKind::Label, u"工件法向模数mn=", 150, 825, 2460, 420, kFieldPoints, 7},
-    ControlDescription{"Text4", ControlKind::TextField, u"20 mm", 2565, 795, 1395, 435, kFieldPoints, 8},
+    ControlDescription{"Text4", ControlKind::TextField, u"20 mm", 2565, 795, 1395, 435, kFieldPoints, 8,
+                       Field::Module},
     ControlDescription{"Label5", ControlKind::Label, u"滚刀头数K=", 4470, 840, 1680, 465, kFieldPoints, 9},
-    ControlDescription{"Text5", ControlKind::TextField, u"1", 6105, 795, 765, 435, kFieldPoints, 10},
+    ControlDescription{"Text5", ControlKind::TextField, u"1", 6105, 795, 765, 435, kFieldPoints, 10, Field::Starts},
     ControlDescription{"Label6", ControlKind::Label, u"运行耗时比较长，要耐心等待。", 2640, 2370, 4740,
                        465, kFieldPoints, 11},
 };
 
 constexpr WindowDescription kForm6{"Form6", u"Kestrova", 10290, 2895, u"宋体", kFieldPoints, kControls};
+
+// 机床调整: two columns of captions and fields, 12-point Song, the button
+// below. Rows are 540 twips apart.
+constexpr double kSetupPoints = 12;
+constexpr int kRow = 540;
+constexpr int kTop = 150;
+constexpr std::array kSetupControls = {
+    ControlDescription{"Label1", ControlKind::Label, u"机床文件：", 150, kTop + 30, 1600, 360, kSetupPoints, 0},
+    ControlDescription{"Text1", ControlKind::TextField, u"机床.toml", 1800, kTop, 3900, 375, kSetupPoints, 1,
+                       Field::Machine},
+    ControlDescription{"Label2", ControlKind::Label, u"齿数 z=", 150, kTop + kRow + 30, 1500, 360, kSetupPoints, 2},
+    ControlDescription{"Text2", ControlKind::TextField, u"", 1800, kTop + kRow, 1200, 375, kSetupPoints, 3,
+                       Field::Teeth},
+    ControlDescription{"Label3", ControlKind::Label, u"法向模数 mn=", 150, kTop + 2 * kRow + 30, 1500, 360,
+                       kSetupPoints, 4},
+    ControlDescription{"Text3", ControlKind::TextField, u"20 mm", 1800, kTop + 2 * kRow, 1200, 375, kSetupPoints, 5,
+                       Field::Module},
+    ControlDescription{"Label4", ControlKind::Label, u"螺旋角 β=", 150, kTop + 3 * kRow + 30, 1500, 360,
+                       kSetupPoints, 6},
+    ControlDescription{"Text4", ControlKind::TextField, u"9°9'9\"", 1800, kTop + 3 * kRow, 1800, 375,
+                       kSetupPoints, 7, Field::Angle},
+    ControlDescription{"Label5", ControlKind::Label, u"工件旋向：", 150, kTop + 4 * kRow + 30, 1500, 360,
+                       kSetupPoints, 8},
+    ControlDescription{"Combo1", ControlKind::Choice, u"右", 1800, kTop + 4 * kRow, 900, 1200, kSetupPoints, 9,
+                       Field::Hand, u"左|右"},
+    ControlDescription{"Label6", ControlKind::Label, u"滚刀旋向：", 3750, kTop + 4 * kRow + 30, 1500, 360,
+                       kSetupPoints, 10},
+    ControlDescription{"Combo2", ControlKind::Choice, u"右", 5600, kTop + 4 * kRow, 900, 1200, kSetupPoints, 11,
+                       Field::HobHand, u"左|右"},
+    ControlDescription{"Label7", ControlKind::Label, u"滚刀头数 K=", 3750, kTop + kRow + 30, 1500, 360,
+                       kSetupPoints, 12},
+    ControlDescription{"Text5", ControlKind::TextField, u"1", 5600, kTop + kRow, 900, 375, kSetupPoints, 13,
+                       Field::Starts},
+    ControlDescription{"Label8", ControlKind::Label, u"滚刀导程角 λ=", 3750, kTop + 2 * kRow + 30, 1500, 360,
+                       kSetupPoints, 14},
+    ControlDescription{"Text6", ControlKind::TextField, u"", 5600, kTop + 2 * kRow, 1400, 375, kSetupPoints, 15,
+                       Field::LeadAngle},
+    ControlDescription{"Label9", ControlKind::Label, u"齿宽 B(mm)=", 3750, kTop + 3 * kRow + 30, 1500, 360,
+                       kSetupPoints, 16},
+    ControlDescription{"Text7", ControlKind::TextField, u"", 5600, kTop + 3 * kRow, 1400, 375, kSetupPoints, 17,
+                       Field::FaceWidth},
+    ControlDescription{"Command1", ControlKind::Button, u"生成调整卡", 2400, kTop + 5 * kRow + 120, 2700, 570, 14,
+                       18},
+};
+
+constexpr WindowDescription kSetupWindow{"SetupWindow", u"机床调整", 7200, kTop + 6 * kRow + 330, u"宋体",
+                                         kSetupPoints, kSetupControls};
 
 std::u16string TextOf(std::string_view name) { return std::u16string(FindControl(name)->text); }
 
@@ -33,28 +85,55 @@ std::u16string TextOf(std::string_view name) { return std::u16string(FindControl
 
 const WindowDescription& Form6Description() { return kForm6; }
 
-const ControlDescription* FindControl(std::string_view name) {
-  for (const ControlDescription& control : kControls) {
+const WindowDescription& SetupWindowDescription() { return kSetupWindow; }
+
+const ControlDescription* FindControl(const WindowDescription& window, std::string_view name) {
+  for (const ControlDescription& control : window.controls) {
     if (control.name == name) return &control;
   }
   return nullptr;
+}
+
+const ControlDescription* FindControl(std::string_view name) { return FindControl(kForm6, name); }
+
+std::string_view FieldControlName(const WindowDescription& window, Field field) {
+  if (field == Field::None) return {};
+  for (const ControlDescription& control : window.controls) {
+    if (control.field == field) return control.name;
+  }
+  return {};
+}
+
+std::vector<std::u16string_view> ChoiceTexts(std::u16string_view choices) {
+  std::vector<std::u16string_view> texts;
+  while (!choices.empty()) {
+    const std::size_t bar = choices.find(u'|');
+    texts.push_back(choices.substr(0, bar));
+    choices = bar == std::u16string_view::npos ? std::u16string_view{} : choices.substr(bar + 1);
+  }
+  return texts;
+}
+
+SetupTexts SetupTextsFrom(const std::function<std::u16string(std::string_view name)>& text_of) {
+  SetupTexts texts;
+  auto take = [&](Field field, std::u16string& into) { into = text_of(FieldControlName(kSetupWindow, field)); };
+  take(Field::Machine, texts.machine_file);
+  take(Field::Teeth, texts.teeth);
+  take(Field::Module, texts.module);
+  take(Field::Angle, texts.angle);
+  take(Field::Hand, texts.hand);
+  take(Field::HobHand, texts.hob_hand);
+  take(Field::Starts, texts.starts);
+  take(Field::LeadAngle, texts.lead_angle);
+  take(Field::FaceWidth, texts.face_width);
+  return texts;
 }
 
 FieldTexts InitialFieldTexts() {
   return {TextOf("Text1"), TextOf("Text2"), TextOf("Text3"), TextOf("Text4"), TextOf("Text5")};
 }
 
-std::string_view FieldControlName(Field field) {
-  switch (field) {
-    case Field::Library: return "Text1";
-    case Field::Constant: return "Text2";
-    case Field::Angle: return "Text3";
-    case Field::Module: return "Text4";
-    case Field::Starts: return "Text5";
-    default: break;  // the set-up's fields are not Form6's
-  }
-  return {};
-}
+std::string_view FieldControlName(Field field) { return FieldControlName(kForm6, field); }
 
 std::u16string FieldTextAfterEdit(std::u16string_view before, std::u16string_view after) {
   // The text put in lies between what the edit left of the start and of the end.

@@ -1,10 +1,13 @@
-// The one description of the window Form6, free of any toolkit: each control
-// with its name, kind, caption or initial text, place and size in twips, font
-// size and tab index. The Qt window and the Windows window are both built
-// from it, and kestrova-cli takes its defaults from it.
+// The descriptions of the program's windows, free of any toolkit: each
+// control with its name, kind, caption or initial text, place and size in
+// twips, font size, tab index and the field of a run it holds. The Qt windows
+// and the Windows windows are all built from them, and kestrova-cli takes its
+// defaults from Form6's.
 #pragma once
 
 #include <array>
+#include <functional>
+#include <vector>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,7 +16,8 @@
 
 namespace kestrova {
 
-enum class ControlKind { Label, TextField, Button };
+// A Choice offers a few fixed texts (a drop-down list), e.g. 左 or 右.
+enum class ControlKind { Label, TextField, Choice, Button };
 
 struct ControlDescription {
   std::string_view name;     // the form designer's name, e.g. "Text1"
@@ -22,6 +26,8 @@ struct ControlDescription {
   int left, top, width, height;  // twips (1/1440 inch), from the client area's corner
   double font_points;
   int tab_index;  // focus order; labels have one too but take no focus
+  Field field = Field::None;      // the field of a run this control holds
+  std::u16string_view choices{};  // a Choice's texts, "|" between them: u"左|右"
 };
 
 struct WindowDescription {
@@ -37,8 +43,24 @@ struct WindowDescription {
 // button first, so that it holds the focus at start, then the fields.
 const WindowDescription& Form6Description();
 
-// The control named `name` ("Text3"); nullptr when there is none.
+// 机床调整, the window of kestrova-setup: the fields of a set-up in tab
+// order, then the button "生成调整卡", which holds the focus at start.
+const WindowDescription& SetupWindowDescription();
+
+// The control named `name` ("Text3") of Form6, or of `window`; nullptr when
+// there is none.
 const ControlDescription* FindControl(std::string_view name);
+const ControlDescription* FindControl(const WindowDescription& window, std::string_view name);
+
+// The name of `window`'s control that holds `field`; empty for none.
+std::string_view FieldControlName(const WindowDescription& window, Field field);
+
+// A Choice's texts: ChoiceTexts(u"左|右") -> {u"左", u"右"}.
+std::vector<std::u16string_view> ChoiceTexts(std::u16string_view choices);
+
+// The set-up's texts as `window`'s controls hold them, looked up by name.
+struct SetupTexts;
+SetupTexts SetupTextsFrom(const std::function<std::u16string(std::string_view name)>& text_of);
 
 // The five fields' initial texts, Text1 to Text5:
 //   InitialFieldTexts().angle -> u"9°9'9\""

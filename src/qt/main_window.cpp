@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QFontDatabase>
@@ -103,8 +104,8 @@ void SubstituteSongFont() {
   }
 }
 
-Form6::Form6(QWidget* parent) : QWidget(parent) {
-  const WindowDescription& form = Form6Description();
+DescribedWindow::DescribedWindow(const WindowDescription& form, QWidget* parent)
+    : QWidget(parent), description_(form) {
   setObjectName(QString::fromLatin1(form.name));
   setWindowTitle(QString::fromStdU16String(std::u16string(form.caption)));
   setFont(SongFont(form.font_points));
@@ -122,49 +123,62 @@ Form6::Form6(QWidget* parent) : QWidget(parent) {
         widget = label;
         break;
       }
-      case ControlKind::TextField: widget = new QLineEdit(text, this); break;
-      case ControlKind::Button: widget = new QPushButton(text, this); break;
+      case ControlKind::TextField: {
+        auto* field = new QLineEdit(text, this);
+        field->installEventFilter(this);
+        KeepOneLine(field);
+        widget = field;
+        break;
+      }
+      case ControlKind::Choice: {
+        auto* choice = new QComboBox(this);
+        for (const std::u16string_view item : ChoiceTexts(control.choices)) {
+          choice->addItem(QString::fromStdU16String(std::u16string(item)));
+        }
+        choice->setCurrentText(text);
+        choice->installEventFilter(this);
+        widget = choice;
+        break;
+      }
+      case ControlKind::Button:
+        button_ = new QPushButton(text, this);
+        widget = button_;
+        break;
     }
     widget->setObjectName(QString::fromLatin1(control.name));
+    // A drop-down list is one line high; its description gives the open list's height.
+    const int height = control.kind == ControlKind::Choice ? 375 : control.height;
     widget->setGeometry(TwipsToPixels(control.left, dpi), TwipsToPixels(control.top, dpi),
-                        TwipsToPixels(control.width, dpi), TwipsToPixels(control.height, dpi));
+                        TwipsToPixels(control.width, dpi), TwipsToPixels(height, dpi));
     if (control.font_points != form.font_points) widget->setFont(SongFont(control.font_points));
     if (widget->focusPolicy() != Qt::NoFocus) {
       if (previous != nullptr) setTabOrder(previous, widget);
       previous = widget;
     }
   }
-  Command4 = findChild<QPushButton*>(QStringLiteral("Command4"));
-  for (const char* name : {"Text1", "Text2", "Text3", "Text4", "Text5"}) {
-    fields_.push_back(findChild<QLineEdit*>(QString::fromLatin1(name)));
-  }
   for (QLabel* caption : findChildren<QLabel*>()) FitCaption(caption);
-  Command4->setFocus();
+  button_->setFocus();
   // Enter presses the focused button, as on Windows; and see eventFilter.
-  Command4->installEventFilter(this);
-  for (QLineEdit* field : fields_) {
-    field->installEventFilter(this);
-    KeepOneLine(field);
-  }
-
+  button_->installEventFilter(this);
   setFixedSize(TwipsToPixels(form.client_width, dpi), TwipsToPixels(form.client_height, dpi));
-  connect(Command4, &QPushButton::clicked, this, &Form6::Command4_Click);
-  Form_Load();
+  connect(button_, &QPushButton::clicked, this, [this] { Pressed(); });
 }
 
-void Form6::Form_Load() { pi_ = kProgramPi; }
+std::u16string DescribedWindow::ControlText(std::string_view name) const {
+  const QString object = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+  if (const auto* field = findChild<QLineEdit*>(object)) return field->text().toStdU16String();
+  if (const auto* choice = findChild<QComboBox*>(object)) return choice->currentText().toStdU16String();
+  return {};
+}
 
-void Form6::Command4_Click() {
-  const FieldTexts texts{fields_[0]->text().toStdU16String(), fields_[1]->text().toStdU16String(),
-                         fields_[2]->text().toStdU16String(), fields_[3]->text().toStdU16String(),
-                         fields_[4]->text().toStdU16String()};
+void DescribedWindow::RunShowingFailure(const std::function<void()>& run) {
   QString failure;
   Field field = Field::None;
   {
-    // The run blocks this thread; the hint label asks the operator to wait.
+    // The run blocks this thread; the window says so.
     const WaitCursor wait;
     try {
-      CalculationRun(texts, {.pi = pi_, .open_viewer = true});
+      run();
     } catch (const RunFailure& run_failure) {
       failure = QString::fromStdU16String(run_failure.message());
       field = run_failure.field();
@@ -181,30 +195,42 @@ void Form6::Command4_Click() {
   QMessageBox::critical(this, windowTitle(), failure);
   // Take the operator to the field at fault, its text selected for retyping;
   // a failure of no field leaves the focus where it was.
-  if (auto* at_fault = findChild<QLineEdit*>(QString::fromLatin1(FieldControlName(field)));
-      field != Field::None && at_fault != nullptr) {
+  const std::string_view name = FieldControlName(description_, field);
+  auto* at_fault = name.empty() ? nullptr
+                                : findChild<QWidget*>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+  if (at_fault != nullptr) {
     at_fault->setFocus(Qt::OtherFocusReason);
-    at_fault->selectAll();
+    if (auto* line = qobject_cast<QLineEdit*>(at_fault)) line->selectAll();
   } else if (had_focus != nullptr) {
     had_focus->setFocus(Qt::OtherFocusReason);
   }
 }
 
-bool Form6::eventFilter(QObject* watched, QEvent* event) {
+bool DescribedWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     // Show the focus frame from the start, not only after the first Tab: Qt
     // draws it only once the focus has moved by keyboard, and clears that
     // mark whenever the window is activated.
     setAttribute(Qt::WA_KeyboardFocusChange);
   }
-  if (watched == Command4 && event->type() == QEvent::KeyPress) {
+  if (watched == button_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      Command4->click();
+      button_->click();
       return true;
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+Form6::Form6(QWidget* parent) : DescribedWindow(Form6Description(), parent) { Form_Load(); }
+
+void Form6::Form_Load() { pi_ = kProgramPi; }
+
+void Form6::Command4_Click() {
+  const FieldTexts texts{ControlText("Text1"), ControlText("Text2"), ControlText("Text3"), ControlText("Text4"),
+                         ControlText("Text5")};
+  RunShowingFailure([&] { CalculationRun(texts, {.pi = pi_, .open_viewer = true}); });
 }
 
 void InstallQtTranslations(QCoreApplication& app, const QLocale& locale) {

@@ -1,15 +1,22 @@
-// Form6: the program's one window. Five fields, six labels, one button, laid
-// out as the window description gives them.
+// The windows, each built from its description in app/: Form6, the change-
+// gear calculator's five fields and one button; and the conventions they
+// share (DescribedWindow).
 #pragma once
 
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <QWidget>
+
+#include "app/window_description.h"
 
 class QCoreApplication;
 class QLabel;
 class QLocale;
 class QLineEdit;
+class QComboBox;
 class QPushButton;
 
 namespace kestrova {
@@ -21,25 +28,46 @@ int VisibleCaptionWidth(const QLabel* label);
 // Where the ink of a label's caption ends, from the label's left edge.
 double CaptionInkWidth(const QLabel* label);
 
-class Form6 : public QWidget {
+// A window laid out from a description, with the operator's conventions:
+// the Song face; Enter and Space press the button, which has the focus and a
+// focus frame from the start; a pasted text keeps its first line; a failure
+// shows a message box, then the focus goes to the field at fault with its
+// text selected; the window stays.
+class DescribedWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit DescribedWindow(const WindowDescription& description, QWidget* parent = nullptr);
+
+ protected:
+  // What a press of the button does.
+  virtual void Pressed() = 0;
+  // The text of the control `name`: a field's, or a choice's current one.
+  std::u16string ControlText(std::string_view name) const;
+  // Runs `run` under the wait cursor, and shows how it failed, if it did.
+  void RunShowingFailure(const std::function<void()>& run);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  QPushButton* button_ = nullptr;
+
+ private:
+  const WindowDescription& description_;
+};
+
+class Form6 : public DescribedWindow {
   Q_OBJECT
 
  public:
   explicit Form6(QWidget* parent = nullptr);
 
- private Q_SLOTS:
-  void Command4_Click();
-
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void Pressed() override { Command4_Click(); }
 
  private:
   void Form_Load();
+  void Command4_Click();
 
   double pi_ = 0;
-
-  QPushButton* Command4 = nullptr;
-  std::vector<QLineEdit*> fields_;  // Text1 to Text5
 };
 
 // Loads Qt's own translations for `locale`, so that standard buttons read

@@ -1,0 +1,38 @@
+#include "qt/start.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string_view>
+
+#include <QLocale>
+
+#include "base/version.h"
+#include "platform/file.h"
+#include "qt/main_window.h"
+
+namespace kestrova {
+
+void EnterUserFolderIfAsked(int argc, char** argv) {
+  bool asked = false;
+  for (int i = 1; i < argc; ++i) asked = asked || std::string_view(argv[i]) == "--user-folder";
+  const char* home = std::getenv("HOME");
+  if (!asked || home == nullptr || *home == '\0') return;
+  const std::filesystem::path folder = std::filesystem::path(home) / "Kestrova";
+  if (const std::error_code error = platform::PrepareUserFolder(folder, KESTROVA_EXAMPLES_DIR)) {
+    std::cerr << "kestrova: " << folder.string() << ": " << error.message() << '\n';
+  }
+  std::error_code ignored;
+  std::filesystem::current_path(folder, ignored);
+}
+
+void SetUpApplication(QApplication& app, const char* desktop_file) {
+  QApplication::setApplicationName(QStringLiteral("Kestrova"));
+  QApplication::setApplicationVersion(
+      QString::fromLatin1(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
+  QApplication::setDesktopFileName(QString::fromLatin1(desktop_file));
+  InstallQtTranslations(app, QLocale::system());
+  SubstituteSongFont();
+}
+
+}  // namespace kestrova
