@@ -55,6 +55,7 @@ FunctionEnd
 Section "Kestrova"
   SetOutPath "$INSTDIR"
   File "${STAGE}\kestrova.exe"
+  File "${STAGE}\kestrova-setup.exe"
   File "${STAGE}\kestrova-cli.exe"
   File "${STAGE}\挂轮库.txt"
   File "${STAGE}\机床.toml"
@@ -67,6 +68,7 @@ Section "Kestrova"
   SetOutPath "$INSTDIR"
   CreateDirectory "${MENU_FOLDER}"
   CreateShortCut "${MENU_FOLDER}\挂轮计算.lnk" "$INSTDIR\kestrova.exe" "" "$INSTDIR\kestrova.exe" 0
+  CreateShortCut "${MENU_FOLDER}\机床调整.lnk" "$INSTDIR\kestrova-setup.exe" "" "$INSTDIR\kestrova-setup.exe" 0
   CreateShortCut "${MENU_FOLDER}\使用说明.lnk" "$INSTDIR\使用说明.txt"
   CreateShortCut "${MENU_FOLDER}\卸载 Kestrova.lnk" "$INSTDIR\uninstall.exe"
 
@@ -85,6 +87,7 @@ Section "Uninstall"
   ; Only what the installer put there: the user's own files stay, and the
   ; folder with them.
   Delete "$INSTDIR\kestrova.exe"
+  Delete "$INSTDIR\kestrova-setup.exe"
   Delete "$INSTDIR\kestrova-cli.exe"
   Delete "$INSTDIR\挂轮库.txt"
   Delete "$INSTDIR\机床.toml"
@@ -93,6 +96,7 @@ Section "Uninstall"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   Delete "${MENU_FOLDER}\挂轮计算.lnk"
+  Delete "${MENU_FOLDER}\机床调整.lnk"
   Delete "${MENU_FOLDER}\使用说明.lnk"
   Delete "${MENU_FOLDER}\卸载 Kestrova.lnk"
   RMDir "${MENU_FOLDER}"

@@ -41,6 +41,8 @@ status=0
   grep -q '第一名a2/b2\*c2/d2=20/95\*34/100' "$scratch/out.txt"
   [ -s "$scratch/Marlune.txt" ]
   [ -x /usr/bin/kestrova ] && [ -f /usr/share/applications/kestrova.desktop ] &&
+    [ -x /usr/bin/kestrova-setup ] && [ -f /usr/share/applications/kestrova-setup.desktop ] &&
+    [ -f /usr/share/man/man1/kestrova-setup.1.gz ] &&
     [ -f /usr/share/icons/hicolor/scalable/apps/kestrova.svg ] &&
     [ -f /usr/share/man/man1/kestrova-cli.1.gz ] && [ -f /usr/share/kestrova/examples/机床.toml ]
 ) || status=$?
@@ -90,7 +92,8 @@ python3 - "$zip_file" "kestrova-$version" <<'PY'
 import sys, zipfile
 path, top = sys.argv[1:]
 expected = {f"{top}/{name}" for name in
-            ["kestrova.exe", "kestrova-cli.exe", "挂轮库.txt", "机床.toml", "使用说明.txt", "LICENSE"]}
+            ["kestrova.exe", "kestrova-setup.exe", "kestrova-cli.exe", "挂轮库.txt", "机床.toml", "使用说明.txt",
+             "LICENSE"]}
 with zipfile.ZipFile(path) as archive:
     infos = archive.infolist()
     names = {info.filename for info in infos}
@@ -124,7 +127,7 @@ ln -sfn "$scratch/drive-d" "$WINEPREFIX/dosdevices/d:"
 (cd "$scratch/zip/kestrova-$version" && wine ./kestrova-cli.exe >"$scratch/wine-out.txt")
 grep -q '第一名a2/b2\*c2/d2=20/95\*34/100' "$scratch/wine-out.txt"
 [ -s "$scratch/drive-d/Marlune.txt" ]
-for file in kestrova.exe kestrova-cli.exe 挂轮库.txt 机床.toml 使用说明.txt LICENSE; do
+for file in kestrova.exe kestrova-setup.exe kestrova-cli.exe 挂轮库.txt 机床.toml 使用说明.txt LICENSE; do
   [ -f "$scratch/zip/kestrova-$version/$file" ] || { echo "the zip lacks $file"; exit 1; }
 done
 echo "ok   the zip's kestrova-cli.exe ran on its example library"

@@ -24,7 +24,7 @@ mkdir -p "$scratch/drive-d"
 ln -sfn "$scratch/drive-d" "$WINEPREFIX/dosdevices/d:"
 
 folder="$WINEPREFIX/drive_c/Program Files/Kestrova"
-files=(kestrova.exe kestrova-cli.exe 挂轮库.txt 机床.toml 使用说明.txt LICENSE uninstall.exe)
+files=(kestrova.exe kestrova-setup.exe kestrova-cli.exe 挂轮库.txt 机床.toml 使用说明.txt LICENSE uninstall.exe)
 key='Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kestrova'
 
 fail() { echo "FAIL $*"; exit 1; }
@@ -40,6 +40,7 @@ done
 echo "ok   files: ${files[*]}"
 shortcuts | sed 's|.*/Start Menu/|  Start Menu/|'
 shortcuts | grep -q '挂轮计算.lnk' || fail "no Start-menu shortcut 挂轮计算.lnk"
+shortcuts | grep -q '机床调整.lnk' || fail "no Start-menu shortcut 机床调整.lnk"
 entry | sed 's/^/  /'
 for value in DisplayName DisplayVersion Publisher DisplayIcon UninstallString QuietUninstallString; do
   entry | grep -q "^ *$value " || fail "the uninstall entry lacks $value"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `make dist`: the release packages, in dist/:
 #   kestrova_<version>_amd64.deb                 (CPack, from the `dist` preset)
-#   kestrova-<version>-windows-x86_64.zip        (kestrova.exe, kestrova-cli.exe,
+#   kestrova-<version>-windows-x86_64.zip        (kestrova.exe, kestrova-setup.exe, kestrova-cli.exe,
 #                                                 挂轮库.txt, 机床.toml, 使用说明.txt, LICENSE)
 #   kestrova-<version>-windows-x86_64-setup.exe  (the same files, installed; NSIS)
 set -euo pipefail
@@ -20,12 +20,13 @@ ls -l "dist/kestrova_${version}_amd64.deb"
 
 echo "== Windows zip"
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target kestrova kestrova-cli
+cmake --build --preset windows --target kestrova kestrova-setup kestrova-cli
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 folder=$stage/kestrova-$version
 mkdir -p "$folder"
 x86_64-w64-mingw32-strip -o "$folder/kestrova.exe" build-windows/src/win32/kestrova.exe
+x86_64-w64-mingw32-strip -o "$folder/kestrova-setup.exe" build-windows/src/win32/kestrova-setup.exe
 x86_64-w64-mingw32-strip -o "$folder/kestrova-cli.exe" build-windows/src/cli/kestrova-cli.exe
 cp examples/挂轮库.txt examples/机床.toml "$folder/"
 # For notepad: GBK with CR LF.

@@ -135,6 +135,11 @@ if ! bash "$root/scripts/test-windows-window.sh"; then
   failures=$((failures + 1))
 fi
 
+echo "== kestrova-setup.exe, the window 机床调整"
+if ! bash "$root/scripts/test-windows-setup-window.sh"; then
+  failures=$((failures + 1))
+fi
+
 if [ $failures -ne 0 ]; then
   echo "$failures end-to-end check(s) failed"
   exit 1

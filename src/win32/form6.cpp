@@ -1,227 +1,31 @@
 #include "win32/form6.h"
 
-#include <cmath>
-#include <exception>
-#include <string>
+#include <chrono>
 
 #include "app/calculation_run.h"
-#include "app/window_description.h"
-#include "base/run_failure.h"
-#include "base/utf.h"
+#include "app/setup_run.h"
 
 namespace kestrova::win32 {
 
-namespace {
-
-constexpr wchar_t kClassName[] = L"KestrovaForm6";
-constexpr int kFirstControlId = 100;
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-
-std::wstring Wide(std::u16string_view text) { return {text.begin(), text.end()}; }
-
-std::u16string TextOf(HWND control) {
-  const int length = GetWindowTextLengthW(control);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
-  return {text.begin(), text.end()};
-}
-
-int SystemDpi() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : 96;
-}
-
-// Shows the wait cursor for as long as it lives, whatever way the scope ends.
-class WaitCursor {
- public:
-  WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(previous_); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR previous_;
-};
-
-}  // namespace
-
-Form6::Form6(HINSTANCE instance) : instance_(instance) {
-  WNDCLASSEXW type{};
-  type.cbSize = sizeof type;
-  type.lpfnWndProc = &Form6::Procedure;
-  type.hInstance = instance;
-  type.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-  type.hIconSm = type.hIcon;
-  type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  type.lpszClassName = kClassName;
-  RegisterClassExW(&type);
-
-  const WindowDescription& form = Form6Description();
-  window_ = CreateWindowExW(0, kClassName, Wide(form.caption).c_str(), kStyle, CW_USEDEFAULT,
-                            CW_USEDEFAULT, 100, 100, nullptr, nullptr, instance, this);
-  // Created in tab order, which is the order Tab follows in a window.
-  int id = kFirstControlId;
-  for (const ControlDescription& control : form.controls) {
-    const wchar_t* type_name = L"STATIC";
-    DWORD style = WS_CHILD | WS_VISIBLE;
-    switch (control.kind) {
-      case ControlKind::Label: style |= SS_LEFT | SS_NOPREFIX; break;
-      case ControlKind::TextField:
-        type_name = L"EDIT";
-        style |= WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
-        break;
-      case ControlKind::Button:
-        type_name = L"BUTTON";
-        style |= WS_TABSTOP | BS_DEFPUSHBUTTON;
-        break;
-    }
-    HWND child = CreateWindowExW(0, type_name, Wide(control.text).c_str(), style, 0, 0, 10, 10, window_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-    controls_.push_back(child);
-    if (control.kind == ControlKind::Button) command4_ = child;
-    if (control.kind == ControlKind::TextField) fields_.push_back(child);
-    ++id;
-  }
-  Layout(SystemDpi());
-  Form_Load();
-}
+Form6::Form6(HINSTANCE instance) : DescribedWindow(instance, Form6Description(), L"KestrovaForm6") { Form_Load(); }
 
 void Form6::Form_Load() { pi_ = kProgramPi; }
 
-HFONT Form6::SongFont(double points, int dpi) {
-  const int height = -static_cast<int>(std::lround(points * dpi / 72.0));
-  HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
-                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_ROMAN,
-                           Wide(Form6Description().font_family).c_str());
-  fonts_.push_back(font);
-  return font;
-}
-
-void Form6::Layout(int dpi) {
-  const WindowDescription& form = Form6Description();
-  std::vector<HFONT> old_fonts;
-  old_fonts.swap(fonts_);
-  RECT frame{0, 0, TwipsToPixels(form.client_width, dpi), TwipsToPixels(form.client_height, dpi)};
-  AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
-  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  HFONT field_font = SongFont(form.font_points, dpi);
-  for (std::size_t i = 0; i < controls_.size(); ++i) {
-    const ControlDescription& control = form.controls[i];
-    MoveWindow(controls_[i], TwipsToPixels(control.left, dpi), TwipsToPixels(control.top, dpi),
-               TwipsToPixels(control.width, dpi), TwipsToPixels(control.height, dpi), TRUE);
-    HFONT font = control.font_points == form.font_points ? field_font : SongFont(control.font_points, dpi);
-    SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  }
-  for (HFONT font : old_fonts) DeleteObject(font);
-}
-
-int Form6::Run(int show) {
-  ShowWindow(window_, show);
-  UpdateWindow(window_);
-  SetFocus(command4_);
-  MSG message{};
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    // Enter (the main key or the keypad's) presses the focused button.
-    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && message.hwnd == command4_) {
-      Command4_Click();
-      continue;
-    }
-    // Tab, Shift+Tab and Space on the button as in a dialog.
-    if (IsDialogMessageW(window_, &message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  for (HFONT font : fonts_) DeleteObject(font);
-  return static_cast<int>(message.wParam);
-}
-
-LRESULT CALLBACK Form6::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<Form6*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<Form6*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  return self != nullptr ? self->Handle(message, w, l) : DefWindowProcW(window, message, w, l);
-}
-
-LRESULT Form6::Handle(UINT message, WPARAM w, LPARAM l) {
-  switch (message) {
-    case WM_COMMAND:
-      // A click or Space on the button; Enter in a field (IDOK from the
-      // dialog keys, without a button) presses nothing.
-      if (HIWORD(w) == BN_CLICKED && reinterpret_cast<HWND>(l) == command4_) {
-        Command4_Click();
-        return 0;
-      }
-      break;
-    case WM_ACTIVATE:
-      // Give the focus back to the control that had it, after a message box too.
-      if (LOWORD(w) == WA_INACTIVE) {
-        had_focus_ = GetFocus();
-      } else if (had_focus_ != nullptr) {
-        SetFocus(had_focus_);
-        return 0;
-      }
-      break;
-    case WM_DPICHANGED: {
-      Layout(HIWORD(w));
-      const RECT* suggested = reinterpret_cast<const RECT*>(l);
-      SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      return 0;
-    }
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    default:
-      break;
-  }
-  return DefWindowProcW(window_, message, w, l);
-}
-
 void Form6::Command4_Click() {
-  const FieldTexts texts{TextOf(fields_[0]), TextOf(fields_[1]), TextOf(fields_[2]), TextOf(fields_[3]),
-                         TextOf(fields_[4])};
-  std::u16string failure;
-  Field field = Field::None;
-  {
-    // The run blocks this thread; the hint label asks the operator to wait.
-    const WaitCursor wait;
-    try {
-      CalculationRun(texts, {.pi = pi_, .open_viewer = true});
-    } catch (const RunFailure& run_failure) {
-      failure = run_failure.message();
-      field = run_failure.field();
-    } catch (const std::exception& error) {
-      failure = u"内部错误：" + FromUtf8(error.what());
-    } catch (...) {
-      failure = u"内部错误";
-    }
-  }
-  if (failure.empty()) return;
-  HWND had_focus = GetFocus();
-  // Deliberately the window stays after a failure, with the operator's
-  // texts, ready for another press; the program does not end.
-  MessageBoxW(window_, Wide(failure).c_str(), Wide(Form6Description().caption).c_str(),
-              MB_OK | MB_ICONERROR);
-  // Take the operator to the field at fault, its text selected for retyping;
-  // a failure of no field leaves the focus where it was.
-  const std::string_view name = FieldControlName(field);
-  HWND target = had_focus;
-  for (std::size_t i = 0; i < controls_.size(); ++i) {
-    if (!name.empty() && Form6Description().controls[i].name == name) target = controls_[i];
-  }
-  if (target != nullptr) {
-    SetFocus(target);
-    had_focus_ = target;
-    if (target != had_focus) SendMessageW(target, EM_SETSEL, 0, -1);
-  }
+  const FieldTexts texts{ControlText("Text1"), ControlText("Text2"), ControlText("Text3"), ControlText("Text4"),
+                         ControlText("Text5")};
+  RunShowingFailure([&] { CalculationRun(texts, {.pi = pi_, .open_viewer = true}); });
+}
+
+SetupWindow::SetupWindow(HINSTANCE instance)
+    : DescribedWindow(instance, SetupWindowDescription(), L"KestrovaSetupWindow") {}
+
+void SetupWindow::Pressed() {
+  const SetupTexts texts = SetupTextsFrom([this](std::string_view name) { return ControlText(name); });
+  RunShowingFailure([&] {
+    const SetupResult result = SetupRun(texts);
+    OpenSetupSheet(WriteSetupSheet(result, std::nullopt, std::chrono::system_clock::now()));
+  });
 }
 
 }  // namespace kestrova::win32

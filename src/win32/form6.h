@@ -2,41 +2,32 @@
 // same controls, places, fonts and tab order as the Qt window elsewhere.
 #pragma once
 
-#include <windows.h>
-
-#include <vector>
+#include "win32/described_window.h"
 
 namespace kestrova::win32 {
 
-class Form6 {
+class Form6 : public DescribedWindow {
  public:
-  // Registers the window class and creates the window, hidden.
   explicit Form6(HINSTANCE instance);
-  Form6(const Form6&) = delete;
-  Form6& operator=(const Form6&) = delete;
 
-  HWND handle() const { return window_; }
-
-  // Shows the window and runs the message loop until it is closed.
-  int Run(int show);
+ protected:
+  void Pressed() override { Command4_Click(); }
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
-  LRESULT Handle(UINT message, WPARAM w, LPARAM l);
-
   void Form_Load();
-  void Layout(int dpi);
   void Command4_Click();
-  HFONT SongFont(double points, int dpi);
 
-  HINSTANCE instance_;
-  HWND window_ = nullptr;
-  HWND command4_ = nullptr;
-  std::vector<HWND> controls_;  // in the description's order
-  std::vector<HWND> fields_;    // Text1 to Text5
-  std::vector<HFONT> fonts_;
-  HWND had_focus_ = nullptr;    // given back when the window is activated again
   double pi_ = 0;
+};
+
+// 机床调整, the window of kestrova-setup.exe: the button writes the set-up
+// sheet and opens it in the browser.
+class SetupWindow : public DescribedWindow {
+ public:
+  explicit SetupWindow(HINSTANCE instance);
+
+ protected:
+  void Pressed() override;
 };
 
 }  // namespace kestrova::win32

@@ -1,5 +1,6 @@
-// kestrova-probe.exe: looks into the running window Form6 from outside, as
-// the end-to-end test under Wine needs it:
+// kestrova-probe.exe: looks into the running window Form6 (or, with --setup
+// first, the window 机床调整) from outside, as the end-to-end test under Wine
+// needs it:
 //   client-size          the client area, "686x193"
 //   text NAME            a control's text, in UTF-8
 //   set-text NAME TEXT   sets a control's text (WM_SETTEXT), TEXT in UTF-8
@@ -17,10 +18,16 @@
 
 namespace {
 
-HWND Form() { return FindWindowW(L"KestrovaForm6", nullptr); }
+bool setup_window = false;
+
+const kestrova::WindowDescription& Description() {
+  return setup_window ? kestrova::SetupWindowDescription() : kestrova::Form6Description();
+}
+
+HWND Form() { return FindWindowW(setup_window ? L"KestrovaSetupWindow" : L"KestrovaForm6", nullptr); }
 
 int IndexOf(std::string_view name) {
-  const auto& controls = kestrova::Form6Description().controls;
+  const auto& controls = Description().controls;
   for (std::size_t i = 0; i < controls.size(); ++i) {
     if (controls[i].name == name) return static_cast<int>(i);
   }
@@ -63,6 +70,11 @@ BOOL CALLBACK FindBox(HWND window, LPARAM found) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc >= 2 && std::wstring_view(argv[1]) == L"--setup") {
+    setup_window = true;
+    --argc;
+    ++argv;
+  }
   if (argc < 2 || Form() == nullptr) return 1;
   auto arg = [&](int i) {
     const std::wstring_view w(argv[i]);
@@ -93,7 +105,7 @@ int wmain(int argc, wchar_t** argv) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(Form(), nullptr), &info)) return 1;
-    const auto& controls = kestrova::Form6Description().controls;
+    const auto& controls = Description().controls;
     for (std::size_t i = 0; i < controls.size(); ++i) {
       if (GetDlgItem(Form(), 100 + static_cast<int>(i)) == info.hwndFocus) {
         Print(std::string(controls[i].name));

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The window kestrova-setup.exe (机床调整) under Wine, driven with xdotool on
+# the Xvfb display that test-windows.sh started, as an operator would: a
+# press writes the set-up sheet and starts the browser (a fake xdg-open,
+# which Wine's winebrowser calls), and a failure shows the box and keeps the
+# window. kestrova-probe.exe --setup reads the window's state from inside.
+set -uo pipefail
+build=$KESTROVA_BUILD
+work=$KESTROVA_WORK
+drive=$KESTROVA_DRIVE
+scratch=$KESTROVA_SCRATCH
+probe=$build/tests/kestrova-probe.exe
+failures=0
+check() {
+  if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
+}
+wait_for() {
+  local seconds=$1 condition=$2
+  for _ in $(seq 1 $((seconds * 5))); do
+    if eval "$condition"; then return 0; fi
+    sleep 0.2
+  done
+  return 1
+}
+focus_window() { xdotool windowfocus --sync "$window" 2>/dev/null || true; sleep 0.3; }
+screenshot() { import -window root -crop 1024x560+0+0 "$build/$1" 2>/dev/null; }
+sheets() { find "$drive" -maxdepth 1 -name '调整卡-57齿-*.html' | wc -l; }
+
+# A Windows PC with a browser opens .html pages with it: here Wine's
+# winebrowser, which hands them to xdg-open, a fake one that keeps a log.
+wine reg add 'HKCR\.html' /ve /d htmlfile /f >/dev/null 2>&1
+mkdir -p "$scratch/bin"
+browser_log=$scratch/browser.log
+: >"$browser_log"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$browser_log" >"$scratch/bin/xdg-open"
+chmod +x "$scratch/bin/xdg-open"
+export PATH=$scratch/bin:$PATH
+cp "$(dirname "$0")/../examples/机床.toml" "$work/"
+
+(cd "$work" && wine "$build/src/win32/kestrova-setup.exe" >/dev/null 2>&1) &
+window=""
+deadline=$((SECONDS + 120))
+while [ $SECONDS -lt $deadline ]; do
+  window=$(xdotool search --onlyvisible --name '^机床调整$' 2>/dev/null | head -1)
+  [ -n "$window" ] && wine "$probe" --setup client-size >/dev/null 2>&1 && break
+  window=""
+  sleep 0.5
+done
+check "the window 机床调整 appears" "[ -n '$window' ]"
+[ -n "$window" ] || exit 1
+sleep 1
+check "the focus is on the button at start" "[ \"\$(wine '$probe' --setup focus | tr -d '\r')\" = Command1 ]"
+check "the hands offer 右 at start" "[ \"\$(wine '$probe' --setup text Combo1 | tr -d '\r')\" = 右 ]"
+focus_window
+screenshot setup-window.png
+
+# z typed into its field, then back to the button and Enter.
+xdotool key Tab Tab
+check "Tab goes to the tooth count's field" "[ \"\$(wine '$probe' --setup focus | tr -d '\r')\" = Text2 ]"
+xdotool type --delay 100 57
+check "57 stands in the field" "wait_for 5 \"[ \\\"\\\$(wine '$probe' --setup text Text2 | tr -d '\r')\\\" = 57 ]\""
+for _ in 1 2 3 4 5 6 7 8; do xdotool key Tab; done
+check "Tab reaches the button last" "[ \"\$(wine '$probe' --setup focus | tr -d '\r')\" = Command1 ]"
+xdotool key Return
+check "Enter writes the sheet beside d:\\Marlune.txt" "wait_for 30 '[ \$(sheets) -eq 1 ]'"
+check "and the browser is started on it" "wait_for 30 'grep -q \"调整卡-57齿-.*html\" \"$browser_log\"'"
+echo "     the browser was given: $(head -1 "$browser_log")"
+sheet=$(find "$drive" -maxdepth 1 -name '调整卡-57齿-*.html' | head -1)
+check "the sheet holds both trains" "grep -q '20/25 × 30/57' '$sheet' && grep -q '20/95 × 34/100' '$sheet'"
+
+# A workpiece the box cannot index: the box names the gear to buy; the window stays.
+wine "$probe" --setup set-text Text2 113
+focus_window
+xdotool key Return
+check "z = 113 shows the error box" "wait_for 20 \"wine '$probe' --setup message-box >/dev/null 2>&1\""
+box_text=$(wine "$probe" --setup message-box 2>/dev/null | tr -d '\r')
+echo "     the box says: $box_text"
+check "with the gear to buy in full" "grep -q '添一个 113 齿的挂轮即可' <<<'$box_text'"
+screenshot setup-error-box.png
+xdotool key Return
+check "Enter dismisses the box" "wait_for 10 \"! wine '$probe' --setup message-box >/dev/null 2>&1\""
+check "the window is still there" "xdotool search --onlyvisible --name '^机床调整$' >/dev/null"
+check "the focus is in the tooth count's field" \
+  "wait_for 5 \"[ \\\"\\\$(wine '$probe' --setup focus | tr -d '\r')\\\" = Text2 ]\""
+check "no second sheet was written" "[ \$(sheets) -eq 1 ]"
+
+pkill -f "kestrova-setup.exe" 2>/dev/null || true
+[ $failures -eq 0 ]

@@ -1,0 +1,9 @@
+// kestrova-setup.exe: the window 机床调整 on Windows.
+#include <windows.h>
+
+#include "win32/form6.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+  kestrova::win32::SetupWindow window(instance);
+  return window.Run(show);
+}
