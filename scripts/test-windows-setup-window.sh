@@ -63,7 +63,9 @@ for _ in 1 2 3 4 5 6 7 8; do xdotool key Tab; done
 check "Tab reaches the button last" "[ \"\$(wine '$probe' --setup focus | tr -d '\r')\" = Command1 ]"
 xdotool key Return
 check "Enter writes the sheet beside d:\\Marlune.txt" "wait_for 30 '[ \$(sheets) -eq 1 ]'"
-check "and the browser is started on it" "wait_for 30 'grep -q \"调整卡-57齿-.*html\" \"$browser_log\"'"
+# winebrowser hands over a file:// address, percent-encoded.
+check "and the browser is started on it" \
+  "wait_for 30 'grep -q -E \"调整卡-57齿-.*html|%E8%B0%83%E6%95%B4%E5%8D%A1-57%E9%BD%BF-.*html\" \"$browser_log\"'"
 echo "     the browser was given: $(head -1 "$browser_log")"
 sheet=$(find "$drive" -maxdepth 1 -name '调整卡-57齿-*.html' | head -1)
 check "the sheet holds both trains" "grep -q '20/25 × 30/57' '$sheet' && grep -q '20/95 × 34/100' '$sheet'"
