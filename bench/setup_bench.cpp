@@ -25,7 +25,7 @@ ReferenceProblem Problem(std::size_t gears, std::int64_t teeth) {
 }
 
 SetupProblem Product(const ReferenceProblem& p) {
-  return {p.gears, p.index_constant, p.index_ef, p.clearance, p.teeth, p.starts, p.target};
+  return {p.gears, p.index_constant, p.index_ef, p.clearance, p.teeth, p.starts, p.target, std::nullopt, 2};
 }
 
 // range(0): the box's size; range(1): z.

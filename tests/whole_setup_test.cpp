@@ -12,6 +12,7 @@
 #include "base/utf.h"
 #include "platform/text_encoding.h"
 #include "setup/machine_profile.h"
+#include "setup/train_drawing.h"
 #include "setup/whole_setup.h"
 #include "setup_reference.h"
 #include "test_files.h"
@@ -55,7 +56,7 @@ TEST(IndexTrains, EveryTrainMultipliesBackExactlyAndMounts) {
   int trains = 0;
   for (std::int64_t teeth : {20, 36, 57, 60, 97, 100, 120}) {
     const IndexFraction target = IndexTarget(24, 1, teeth, 36, 36);
-    ForEachIndexTrain(box, target, 15, {}, [&](const IndexSlots& train) {
+    ForEachIndexTrain(box, target, MountRule{15, std::nullopt, 2}, {}, [&](const IndexSlots& train) {
       const auto& [a, b, c, d] = train.gears;
       EXPECT_EQ(static_cast<std::int64_t>(a * c) * target.q, static_cast<std::int64_t>(b * d) * target.p)
           << a << "/" << b << "*" << c << "/" << d << " for z " << teeth;
@@ -147,6 +148,36 @@ TEST(WholeSetup, IndexTrainsThatLeaveNoDifferentialFailAsSuch) {
   EXPECT_RUN_FAILURE(FindWholeSetup(problem), FailureKind::NoWholeSetup, "剩下的挂轮");
 }
 
+TEST(WholeSetup, AShaftDistanceMountsOnlyTrainsThatReachIt) {
+  // 20/25*30/57 fits the clearance; its centre distances, 45 and 87 mm at
+  // module 2, reach 100 mm but not 140 mm.
+  MountRule rule{15, 100.0, 2};
+  EXPECT_TRUE(SetupMountable(20, 25, 30, 57, rule));
+  rule.shaft_distance = 140;
+  EXPECT_FALSE(SetupMountable(20, 25, 30, 57, rule));
+  EXPECT_FALSE(SetupMountable(30, 25, 20, 57, rule));
+  // The whole set-up on the shop box with the shaft distance: every train found reaches it.
+  SetupProblem problem = ShopProblem(57, 0.071578244647740971);
+  for (const double distance : {150.0, 200.0}) {
+    problem.shaft_distance = distance;
+    const std::vector<SetupChoice> setups = FindWholeSetup(problem);
+    ASSERT_FALSE(setups.empty());
+    for (const SetupChoice& setup : setups) {
+      const auto& g = setup.index.train.gears;
+      const auto index = SetupArrangement(g[0], g[1], g[2], g[3], problem.Mounting());
+      ASSERT_TRUE(index) << distance;
+      EXPECT_TRUE(LayTrain(index->gears, 2, distance)) << distance;
+      const RankRow& d = *setup.differential;
+      const auto differential = SetupArrangement(d.a2, d.b2, d.c2, d.d2, problem.Mounting());
+      ASSERT_TRUE(differential) << distance;
+      EXPECT_TRUE(LayTrain(differential->gears, 2, distance)) << distance;
+    }
+  }
+  // No train of the box reaches 1000 mm.
+  problem.shaft_distance = 1000;
+  EXPECT_RUN_FAILURE(FindWholeSetup(problem), FailureKind::NoIndexTrain, "");
+}
+
 TEST(SettingAngle, HandsDecideTheSign) {
   struct Case {
     double beta;
@@ -188,7 +219,7 @@ TEST(WholeSetupDifferential, MatchesThePlainLoops) {
     reference.starts = uniform(1, 2);
     reference.target = round % 5 == 0 ? 0 : static_cast<double>(uniform(1, 3000)) / 1000;
     SetupProblem problem{reference.gears, reference.index_constant, reference.index_ef, reference.clearance,
-                         reference.teeth, reference.starts, reference.target};
+                         reference.teeth, reference.starts, reference.target, std::nullopt, 2};
     const testing::ReferenceSetupResult expected = testing::ReferenceWholeSetup(reference);
     const std::string where = "round " + std::to_string(round);
     try {

@@ -128,6 +128,9 @@ SetupResult SetupRun(const SetupTexts& texts) {
   problem.index_constant = profile.index_constant;
   problem.index_ef = profile.index_ef;
   problem.clearance = profile.clearance;
+  problem.shaft_distance = profile.shaft_distance;
+  problem.gear_module = profile.gear_module;
+  result.mount_rule = problem.Mounting();
   problem.teeth = result.teeth;
   problem.starts = starts;
   problem.differential_target = target;
@@ -141,6 +144,12 @@ SetupResult SetupRun(const SetupTexts& texts) {
     }
     result.differential =
         AnalyseRanks(table, target, result.inputs, kProgramPi, profile.clearance, result.face_width_mm);
+    // Mounted by the machine's own rule, which may fix the shaft distance too.
+    for (RankSetup& rank : result.differential) {
+      if (rank.placeholder) continue;
+      rank.mounting = SetupArrangement(rank.row.a2, rank.row.b2, rank.row.c2, rank.row.d2, result.mount_rule);
+      rank.fits = rank.mounting.has_value();
+    }
   }
   result.setting = SettingAngle(result.inputs.angle_deg, result.lead_angle_deg, result.hand, result.hob_hand);
   return result;

@@ -176,7 +176,7 @@ void PrintTable(const SetupResult& result) {
   for (const SetupChoice& setup : result.setups) {
     const IndexChoice& index = setup.index;
     const auto& g = index.train.gears;
-    const auto index_mount = MountingArrangement(g[0], g[1], g[2], g[3], machine.clearance);
+    const auto index_mount = SetupArrangement(g[0], g[1], g[2], g[3], result.mount_rule);
     PrintLine(names[setup.rank - 1]);
     PrintLine("  分齿挂轮  e/f=" + std::to_string(index.e) + "/" + std::to_string(index.f) + "  a/b·c/d=" +
               std::to_string(index.target.p) + "/" + std::to_string(index.target.q) + "（精确）  a/b*c/d=" +
@@ -217,7 +217,8 @@ json Document(const SetupResult& result) {
                          {"clearance", machine.clearance},
                          {"gear_module", machine.gear_module},
                          {"library", Path(result.library)},
-                         {"buyable", {machine.buyable_low, machine.buyable_high}}};
+                         {"buyable", {machine.buyable_low, machine.buyable_high}},
+                         {"shaft_distance", OrNull(machine.shaft_distance)}};
   const json hands = {{"workpiece", Text(std::u16string(HandText(result.hand)))},
                       {"hob", Text(std::u16string(HandText(result.hob_hand)))}};
   document["workpiece"] = {{"teeth", result.teeth},       {"module", result.inputs.module},
@@ -229,7 +230,7 @@ json Document(const SetupResult& result) {
   for (const SetupChoice& setup : result.setups) {
     const IndexChoice& index = setup.index;
     const auto& g = index.train.gears;
-    const auto index_mount = *MountingArrangement(g[0], g[1], g[2], g[3], machine.clearance);
+    const auto index_mount = *SetupArrangement(g[0], g[1], g[2], g[3], result.mount_rule);
     json entry = {{"rank", setup.rank},
                   {"index",
                    {{"e", index.e},

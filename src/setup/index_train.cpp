@@ -1,5 +1,7 @@
 #include "setup/index_train.h"
 
+#include "setup/train_drawing.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -25,7 +27,23 @@ bool IsExactIndex(double a, double b, double c, double d, IndexFraction target) 
   return Wide{Whole(a)} * Whole(c) * target.q == Wide{Whole(b)} * Whole(d) * target.p;
 }
 
-void ForEachIndexTrain(const std::vector<double>& gears, IndexFraction target, double clearance,
+std::optional<Arrangement> SetupArrangement(double a, double b, double c, double d, const MountRule& rule) {
+  const Arrangement tries[] = {
+      {{a, b, c, d}, "none"},
+      {{c, b, a, d}, "a2-c2"},
+      {{a, d, c, b}, "b2-d2"},
+      {{c, d, a, b}, "both"},
+  };
+  for (const Arrangement& arrangement : tries) {
+    const auto& [w, x, y, z] = arrangement.gears;
+    if (!Fits(w, x, y, z, rule.clearance)) continue;
+    if (rule.shaft_distance && !LayTrain(arrangement.gears, rule.module, rule.shaft_distance)) continue;
+    return arrangement;
+  }
+  return std::nullopt;
+}
+
+void ForEachIndexTrain(const std::vector<double>& gears, IndexFraction target, const MountRule& rule,
                        std::span<const bool> excluded, const std::function<bool(const IndexSlots&)>& visit) {
   const std::size_t n = gears.size();
   auto out = [&](std::size_t slot) { return !excluded.empty() && excluded[slot]; };
@@ -50,7 +68,7 @@ void ForEachIndexTrain(const std::vector<double>& gears, IndexFraction target, d
         const auto found = slots_of.find(static_cast<std::int64_t>(d));
         if (found == slots_of.end()) continue;
         const double dd = static_cast<double>(d);
-        if (!Mountable(gears[p], gears[q], gears[r], dd, clearance)) continue;
+        if (!SetupMountable(gears[p], gears[q], gears[r], dd, rule)) continue;
         for (const std::uint8_t s : found->second) {
           if (s <= q || s == p || s == r || out(s)) continue;
           const IndexSlots train{{static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(q),
@@ -64,7 +82,7 @@ void ForEachIndexTrain(const std::vector<double>& gears, IndexFraction target, d
 }
 
 IndexTrainFinder::IndexTrainFinder(const std::vector<double>& gears, std::span<const IndexFraction> targets,
-                                   double clearance)
+                                   const MountRule& rule)
     : values_(gears) {
   std::sort(values_.begin(), values_.end());
   values_.erase(std::unique(values_.begin(), values_.end()), values_.end());
@@ -93,7 +111,7 @@ IndexTrainFinder::IndexTrainFinder(const std::vector<double>& gears, std::span<c
         const auto found = pairs_by_product.find(static_cast<std::int64_t>(wanted));
         if (found == pairs_by_product.end()) continue;
         for (const auto& [k, l] : found->second) {
-          if (!Mountable(values_[i], values_[k], values_[j], values_[l], clearance)) continue;
+          if (!SetupMountable(values_[i], values_[k], values_[j], values_[l], rule)) continue;
           ValueTrain train;
           bool fits = true;
           for (const std::uint32_t v : {i, j, k, l}) {

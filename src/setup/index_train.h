@@ -38,6 +38,23 @@ IndexFraction IndexTarget(std::int64_t index_constant, std::int64_t starts, std:
 // Whether a/b * c/d is exactly P/Q.
 bool IsExactIndex(double a, double b, double c, double d, IndexFraction target);
 
+// How the set-up mounts a train on the quadrant: by the clearance rule (with
+// the swaps a<->c, b<->d), and, where the machine gives the distance between
+// its input and output shafts, only where the two centre distances
+// m(a+b)/2 and m(c+d)/2 can reach it.
+struct MountRule {
+  double clearance = kDefaultClearance;   // teeth
+  std::optional<double> shaft_distance;   // mm; none: the stud at a right angle
+  double module = 2;                      // mm, of the change gears
+};
+
+// The first arrangement that the rule lets mount, in MountingArrangement's
+// order; nothing when none does.
+std::optional<Arrangement> SetupArrangement(double a, double b, double c, double d, const MountRule& rule);
+inline bool SetupMountable(double a, double b, double c, double d, const MountRule& rule) {
+  return SetupArrangement(a, b, c, d, rule).has_value();
+}
+
 // One index train as the loops find it: slots p, q, r, s give a, b, c, d.
 struct IndexSlots {
   std::array<std::uint8_t, 4> slots;
@@ -48,7 +65,7 @@ struct IndexSlots {
 // search's loop order (a's slot p, then b's q, then c's r > p, then d's s > q,
 // all four different), skipping the slots marked in `excluded` (may be
 // empty). A visit returns false to stop. Gears are whole positive numbers.
-void ForEachIndexTrain(const std::vector<double>& gears, IndexFraction target, double clearance,
+void ForEachIndexTrain(const std::vector<double>& gears, IndexFraction target, const MountRule& rule,
                        std::span<const bool> excluded, const std::function<bool(const IndexSlots&)>& visit);
 
 // Answers, for four gears taken from the box for the differential, whether
@@ -58,7 +75,7 @@ void ForEachIndexTrain(const std::vector<double>& gears, IndexFraction target, d
 // with d changes neither the ratio nor whether the train can be mounted.
 class IndexTrainFinder {
  public:
-  IndexTrainFinder(const std::vector<double>& gears, std::span<const IndexFraction> targets, double clearance);
+  IndexTrainFinder(const std::vector<double>& gears, std::span<const IndexFraction> targets, const MountRule& rule);
 
   // Whether the box holds any index train at all.
   bool Any() const { return !trains_.empty(); }

@@ -140,6 +140,7 @@ MachineProfile ParseMachineProfile(std::string_view bytes, const std::filesystem
   if (!library) read.Fail("library", profile.library_line, u"文件名含有系统无法表示的字符");
   profile.library = platform::AbsolutePath(file.parent_path() / *library);
   std::tie(profile.buyable_low, profile.buyable_high) = read.Range("buyable");
+  if (table.contains("shaft_distance")) profile.shaft_distance = read.Number("shaft_distance", 0, true);
   return profile;
 }
 

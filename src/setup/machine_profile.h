@@ -9,10 +9,12 @@
 //   gear_module = 2                # mm
 //   library = "挂轮库.txt"          # relative to this file
 //   buyable = [20, 120]
+//   shaft_distance = 180           # optional, mm
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +35,9 @@ struct MachineProfile {
   int library_line = 0;              // where the key stands, for messages
   std::int64_t buyable_low = 0;      // the tooth counts a shop can buy, low..high
   std::int64_t buyable_high = 0;
+  // mm between the input and output shafts where the quadrant fixes it;
+  // none: the stud is laid at a right angle.
+  std::optional<double> shaft_distance;
 };
 
 // Parses the profile's bytes: UTF-8, or, where they are not valid UTF-8 (a

@@ -29,6 +29,7 @@ struct SetupResult {
   std::vector<SetupChoice> setups;            // 1 to 3
   std::array<RankSetup, 3> differential{};  // the ranks' figures (helical only)
   HobSetting setting;
+  MountRule mount_rule;  // how the trains were mounted
 };
 
 }  // namespace kestrova

@@ -110,15 +110,17 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
   for (const auto& [e, f] : machine.index_ef) ef += (ef.empty() ? "" : "、") + std::to_string(e) + "/" + std::to_string(f);
   html += Row("常数", "差动 C = " + Shortest(machine.differential_constant) + "；分齿 " +
                           std::to_string(machine.index_constant) + "·K/z；e/f " + ef);
-  html += Row("挂轮", "模数 " + Shortest(machine.gear_module) + " mm，间隙 " + Shortest(machine.clearance) + " 齿");
+  html += Row("挂轮", "模数 " + Shortest(machine.gear_module) + " mm，间隙 " + Shortest(machine.clearance) + " 齿" +
+                          (machine.shaft_distance ? "，输入轴到输出轴 " + Shortest(*machine.shaft_distance) + " mm"
+                                                  : std::string()));
   html += Row("挂轮库", Html(platform::DisplayPath(result.library)));
   html += "</table>\n</div>\n</div>\n";
 
   // Rank 1 in full.
   const SetupChoice& first = result.setups.front();
   const IndexChoice& index = first.index;
-  const auto index_mount = MountingArrangement(index.train.gears[0], index.train.gears[1], index.train.gears[2],
-                                               index.train.gears[3], machine.clearance);
+  const auto index_mount = SetupArrangement(index.train.gears[0], index.train.gears[1], index.train.gears[2],
+                                            index.train.gears[3], result.mount_rule);
   html += "<h2>第一名的调整</h2>\n<div class=\"two\">\n<div>\n<table>\n";
   html += Row("分齿挂轮", "e/f = " + std::to_string(index.e) + "/" + std::to_string(index.f) + "，a/b × c/d = " +
                               std::to_string(index.target.p) + "/" + std::to_string(index.target.q) + "（精确）");
@@ -152,12 +154,12 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
 
   // The trains drawn to scale.
   html += "<div class=\"drawings\">\n";
-  if (const auto layout = LayTrain(index_mount->gears, machine.gear_module, std::nullopt)) {
+  if (const auto layout = LayTrain(index_mount->gears, machine.gear_module, machine.shaft_distance)) {
     html += "<figure><figcaption>分齿挂轮（按比例）</figcaption>\n" + TrainSvg(*layout, {"a", "b", "c", "d"}, 92, 100) +
             "</figure>\n";
   }
   if (differential_mount) {
-    if (const auto layout = LayTrain(differential_mount->gears, machine.gear_module, std::nullopt)) {
+    if (const auto layout = LayTrain(differential_mount->gears, machine.gear_module, machine.shaft_distance)) {
       html += "<figure><figcaption>差动挂轮（按比例）</figcaption>\n" +
               TrainSvg(*layout, {"a2", "b2", "c2", "d2"}, 92, 100) + "</figure>\n";
     }

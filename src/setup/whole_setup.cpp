@@ -26,7 +26,7 @@ std::optional<IndexChoice> FirstIndexTrain(const SetupProblem& problem, const st
                                            std::span<const bool> excluded) {
   for (std::size_t i = 0; i < targets.size(); ++i) {
     std::optional<IndexChoice> found;
-    ForEachIndexTrain(problem.gears, targets[i], problem.clearance, excluded, [&](const IndexSlots& train) {
+    ForEachIndexTrain(problem.gears, targets[i], problem.Mounting(), excluded, [&](const IndexSlots& train) {
       found = IndexChoice{problem.index_ef[i].first, problem.index_ef[i].second, targets[i], train};
       return false;
     });
@@ -38,7 +38,7 @@ std::optional<IndexChoice> FirstIndexTrain(const SetupProblem& problem, const st
 std::vector<SetupChoice> SpurSetups(const SetupProblem& problem, const std::vector<IndexFraction>& targets) {
   for (std::size_t i = 0; i < targets.size(); ++i) {
     std::vector<SetupChoice> setups;
-    ForEachIndexTrain(problem.gears, targets[i], problem.clearance, {}, [&](const IndexSlots& train) {
+    ForEachIndexTrain(problem.gears, targets[i], problem.Mounting(), {}, [&](const IndexSlots& train) {
       const bool repeated = std::any_of(setups.begin(), setups.end(), [&](const SetupChoice& setup) {
         return setup.index.train.gears == train.gears;
       });
@@ -79,15 +79,22 @@ RunFailure NoWholeSetupFailure(const SetupProblem& problem) {
 }
 
 SearchFilter JointFilter(const SetupProblem& problem, const IndexTrainFinder& finder) {
-  return {problem.clearance,
-          [&finder](double a2, double b2, double c2, double d2) { return finder.RemainsWithout(a2, b2, c2, d2); }};
+  // Without a shaft distance the search's own clearance filter is the rule.
+  if (!problem.shaft_distance) {
+    return {problem.clearance, [&finder](double a2, double b2, double c2, double d2) {
+              return finder.RemainsWithout(a2, b2, c2, d2);
+            }};
+  }
+  return {std::nullopt, [&finder, rule = problem.Mounting()](double a2, double b2, double c2, double d2) {
+            return SetupMountable(a2, b2, c2, d2, rule) && finder.RemainsWithout(a2, b2, c2, d2);
+          }};
 }
 
 // Whether the box gives any set-up at all, without ranking: the first
 // accepted combination is enough.
 bool HasSetup(const SetupProblem& problem) {
   const std::vector<IndexFraction> targets = Targets(problem);
-  const IndexTrainFinder finder(problem.gears, targets, problem.clearance);
+  const IndexTrainFinder finder(problem.gears, targets, problem.Mounting());
   if (!finder.Any()) return false;
   if (problem.differential_target == 0) return true;
   try {
@@ -103,7 +110,7 @@ bool HasSetup(const SetupProblem& problem) {
 
 std::vector<SetupChoice> FindWholeSetup(const SetupProblem& problem) {
   const std::vector<IndexFraction> targets = Targets(problem);
-  const IndexTrainFinder finder(problem.gears, targets, problem.clearance);
+  const IndexTrainFinder finder(problem.gears, targets, problem.Mounting());
   if (!finder.Any()) throw NoIndexTrainFailure(problem);
   if (problem.differential_target == 0) return SpurSetups(problem, targets);
 

@@ -24,6 +24,10 @@ struct SetupProblem {
   std::int64_t teeth = 0;   // z
   std::int64_t starts = 1;  // K
   double differential_target = 0;  // |C·sin β/(mn·K)|; 0 for a spur gear
+  std::optional<double> shaft_distance;  // mm between input and output shaft, where the machine fixes it
+  double gear_module = 2;                // mm, of the change gears
+
+  MountRule Mounting() const { return {clearance, shaft_distance, gear_module}; }
 };
 
 // The index train of one set-up, for the e/f pair it was found for.
