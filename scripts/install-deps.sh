@@ -37,7 +37,7 @@ if $windows; then
 fi
 
 if $sheet; then
-  packages+=(chromium poppler-utils fonts-noto-cjk)
+  packages+=(chromium poppler-utils fonts-noto-cjk imagemagick x11-utils)
 fi
 
 if $dist; then

@@ -3,7 +3,8 @@
 # shop example, Debian's Chromium (headless) takes a PNG screenshot and
 # prints it to PDF. The PDF must be one A4 page, and its text must hold the
 # tooth counts of both trains and the hob's setting angle. The PNG and the
-# PDF stay in build/sheet/ to be looked at.
+# PDF stay in build/sheet/ to be looked at, with a screenshot of the window
+# 机床调整 started under Xvfb.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build/sheet
@@ -37,3 +38,25 @@ for part in "20/25 × 30/57" "20/95 × 34/100" "a=20" "b=25，c=30" "d=57" "a2=2
   grep -qF -- "$part" "$out/sheet.txt" || { echo "the PDF's text lacks: $part"; exit 1; }
 done
 echo "ok   one A4 page; both trains' tooth counts and the setting angle in its text"
+
+# The window that makes the sheet, started on a private Xvfb, and its screenshot.
+if [ -x "$root/build/src/qt/kestrova-setup" ]; then
+  Xvfb -displayfd 3 -screen 0 800x600x24 3>"$out/display" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 1 100); do [ -s "$out/display" ] && break; sleep 0.1; done
+  export DISPLAY=:$(cat "$out/display")
+  (cd "$out" && LANG=zh_CN.UTF-8 "$root/build/src/qt/kestrova-setup" >/dev/null 2>&1) &
+  window=$!
+  shown=false
+  for _ in $(seq 1 50); do
+    if xwininfo -root -tree 2>/dev/null | grep -q '机床调整'; then shown=true; break; fi
+    sleep 0.2
+  done
+  sleep 0.5
+  import -window root -crop 560x300+0+0 "$out/setup-window.png" 2>/dev/null || true
+  kill "$window" "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  $shown || { echo "the window 机床调整 did not appear under Xvfb"; exit 1; }
+  [ -s "$out/setup-window.png" ] || { echo "no screenshot of the window"; exit 1; }
+  echo "ok   the window 机床调整 under Xvfb: $out/setup-window.png"
+fi
