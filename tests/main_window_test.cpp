@@ -1,4 +1,6 @@
 // The window under QT_QPA_PLATFORM=offscreen.
+#include <functional>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -24,6 +26,22 @@ namespace {
 
 using testing::ReadBytes;
 using testing::WriteBytes;
+
+// Runs `press`; a message box that it opens is read and closed. Gives its text.
+QString CloseMessageBoxDuring(const std::function<void()>& press) {
+  QString message;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      message = box->text();
+      box->close();
+    }
+  });
+  poll.start(10);
+  press();
+  poll.stop();
+  return message;
+}
 
 class Form6Test : public testing::RunEnvironment {
  protected:
@@ -51,23 +69,14 @@ class Form6Test : public testing::RunEnvironment {
   // Presses the button (a click, or `key` sent to it); a message box that the
   // press opens is read and closed.
   QString ClickAndCloseMessageBox(int key = 0, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QString message;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        message = box->text();
-        box->close();
+    return CloseMessageBoxDuring([&] {
+      if (key != 0) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(Child<QPushButton>("Command4"), &press);
+      } else {
+        Child<QPushButton>("Command4")->click();
       }
     });
-    poll.start(10);
-    if (key != 0) {
-      QKeyEvent press(QEvent::KeyPress, key, modifiers);
-      QApplication::sendEvent(Child<QPushButton>("Command4"), &press);
-    } else {
-      Child<QPushButton>("Command4")->click();
-    }
-    poll.stop();
-    return message;
   }
 
   std::unique_ptr<Form6> window_;
@@ -279,19 +288,10 @@ class SetupWindowTest : public testing::RunEnvironment {
   QPushButton* Button() { return window_->findChild<QPushButton*>(QStringLiteral("Command1")); }
   // Presses the button with Enter; a message box that the press opens is read and closed.
   QString PressAndCloseMessageBox() {
-    QString message;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        message = box->text();
-        box->close();
-      }
+    return CloseMessageBoxDuring([&] {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(Button(), &press);
     });
-    poll.start(10);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(Button(), &press);
-    poll.stop();
-    return message;
   }
   std::vector<std::filesystem::path> Sheets() const {
     std::vector<std::filesystem::path> sheets;

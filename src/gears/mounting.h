@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -27,9 +28,13 @@ struct Arrangement {
   std::string_view swapped;  // "none", "a2-c2", "b2-d2" or "both"
 };
 
-// The first arrangement that fits, trying the combination as found, then
-// a2<->c2, then b2<->d2, then both; the ratio is the same in all four.
-// Nothing when none fits.
+// The first of the four arrangements, in the order the combination as found,
+// a2<->c2, b2<->d2, both, that `fits` accepts; the ratio is the same in all
+// four. Nothing when it accepts none.
+std::optional<Arrangement> FirstArrangement(double a2, double b2, double c2, double d2,
+                                            const std::function<bool(const std::array<double, 4>&)>& fits);
+
+// The first arrangement that fits the clearance rule, in that order.
 //   MountingArrangement(20, 25, 90, 97, 15) -> {90, 25, 20, 97}, "a2-c2"
 std::optional<Arrangement> MountingArrangement(double a2, double b2, double c2, double d2,
                                                double clearance);

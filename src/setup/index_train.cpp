@@ -28,19 +28,10 @@ bool IsExactIndex(double a, double b, double c, double d, IndexFraction target) 
 }
 
 std::optional<Arrangement> SetupArrangement(double a, double b, double c, double d, const MountRule& rule) {
-  const Arrangement tries[] = {
-      {{a, b, c, d}, "none"},
-      {{c, b, a, d}, "a2-c2"},
-      {{a, d, c, b}, "b2-d2"},
-      {{c, d, a, b}, "both"},
-  };
-  for (const Arrangement& arrangement : tries) {
-    const auto& [w, x, y, z] = arrangement.gears;
-    if (!Fits(w, x, y, z, rule.clearance)) continue;
-    if (rule.shaft_distance && !LayTrain(arrangement.gears, rule.module, rule.shaft_distance)) continue;
-    return arrangement;
-  }
-  return std::nullopt;
+  return FirstArrangement(a, b, c, d, [&rule](const std::array<double, 4>& g) {
+    return Fits(g[0], g[1], g[2], g[3], rule.clearance) &&
+           (!rule.shaft_distance || LayTrain(g, rule.module, rule.shaft_distance).has_value());
+  });
 }
 
 void ForEachIndexTrain(const std::vector<double>& gears, IndexFraction target, const MountRule& rule,
