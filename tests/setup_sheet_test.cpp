@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -41,12 +40,20 @@ class SheetTest : public testing::RunEnvironment {
   static std::string Sheet(const SetupResult& result) { return SetupSheetHtml(result, {"2026-12-13 06:10:00", "9.9.9"}); }
 };
 
+// The value of the attribute `name` in the element `element`.
+std::string Attribute(const std::string& element, const std::string& name) {
+  const std::size_t start = element.find(" " + name + "=\"") + name.size() + 3;
+  return element.substr(start, element.find('"', start) - start);
+}
+
 // The centres of the pitch circles of one drawing, by gear name.
 std::map<std::string, std::pair<double, double>> PitchCentres(const std::string& svg) {
   std::map<std::string, std::pair<double, double>> centres;
-  const std::regex circle(R"re(<circle cx="([-0-9.]+)" cy="([-0-9.]+)" r="[-0-9.]+" data-gear="([a-d]2?)")re");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), circle); it != std::sregex_iterator(); ++it) {
-    centres[(*it)[3]] = {std::stod((*it)[1]), std::stod((*it)[2])};
+  for (std::size_t at = svg.find("<circle"); at != std::string::npos; at = svg.find("<circle", at + 1)) {
+    const std::string element = svg.substr(at, svg.find("/>", at) - at);
+    if (element.find(" data-gear=") == std::string::npos) continue;
+    centres[Attribute(element, "data-gear")] = {std::stod(Attribute(element, "cx")),
+                                                std::stod(Attribute(element, "cy"))};
   }
   return centres;
 }
