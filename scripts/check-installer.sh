@@ -29,7 +29,8 @@ key='Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kestrova'
 
 fail() { echo "FAIL $*"; exit 1; }
 shortcuts() { find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name '*.lnk' -path '*Kestrova*' | sort; }
-entry() { wine reg query "HKLM\\$key" /reg:64 2>/dev/null | tr -d '\r' || true; }
+# reg.exe writes in the console's code page, 936 here.
+entry() { wine reg query "HKLM\\$key" /reg:64 2>/dev/null | iconv -f GBK -t UTF-8 -c | tr -d '\r' || true; }
 
 echo "== silent install"
 wine "$setup" /S
@@ -46,6 +47,7 @@ for value in DisplayName DisplayVersion Publisher DisplayIcon UninstallString Qu
   entry | grep -q "^ *$value " || fail "the uninstall entry lacks $value"
 done
 entry | grep -q 'QuietUninstallString.*uninstall.exe" /S' || fail "QuietUninstallString is not silent"
+entry | grep -q 'DisplayName *REG_SZ *Kestrova 挂轮计算$' || fail "DisplayName is not Kestrova 挂轮计算"
 echo "ok   shortcuts for all users and the uninstall entry"
 
 echo "== the installed kestrova-cli.exe in its folder"
