@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -31,17 +30,30 @@ struct Arrangement {
 // The first of the four arrangements, in the order the combination as found,
 // a2<->c2, b2<->d2, both, that `fits` accepts; the ratio is the same in all
 // four. Nothing when it accepts none.
-std::optional<Arrangement> FirstArrangement(double a2, double b2, double c2, double d2,
-                                            const std::function<bool(const std::array<double, 4>&)>& fits);
+template <class Accepts>
+std::optional<Arrangement> FirstArrangement(double a2, double b2, double c2, double d2, Accepts fits) {
+  const Arrangement tries[] = {
+      {{a2, b2, c2, d2}, "none"},
+      {{c2, b2, a2, d2}, "a2-c2"},
+      {{a2, d2, c2, b2}, "b2-d2"},
+      {{c2, d2, a2, b2}, "both"},
+  };
+  for (const Arrangement& arrangement : tries) {
+    if (fits(arrangement.gears)) return arrangement;
+  }
+  return std::nullopt;
+}
 
 // The first arrangement that fits the clearance rule, in that order.
 //   MountingArrangement(20, 25, 90, 97, 15) -> {90, 25, 20, 97}, "a2-c2"
 std::optional<Arrangement> MountingArrangement(double a2, double b2, double c2, double d2,
                                                double clearance);
 
-// Whether some arrangement of the combination fits.
+// Whether some arrangement of the combination fits; the search asks this of
+// every combination, so it tries the four without building them.
 inline bool Mountable(double a2, double b2, double c2, double d2, double clearance) {
-  return MountingArrangement(a2, b2, c2, d2, clearance).has_value();
+  return Fits(a2, b2, c2, d2, clearance) || Fits(c2, b2, a2, d2, clearance) || Fits(a2, d2, c2, b2, clearance) ||
+         Fits(c2, d2, a2, b2, clearance);
 }
 
 }  // namespace kestrova

@@ -115,24 +115,26 @@ RankRow Combination(const std::vector<double>& gears, std::size_t p, std::size_t
            static_cast<std::uint8_t>(s)}};
 }
 
-void RankCandidate(TopThree& table, const RankRow& evaluated) {
-  RankRow candidate = evaluated;
-  candidate.taken = true;
+void RankCandidate(TopThree& table, const RankRow& candidate) {
   auto& [rank1, rank2, rank3] = table.ranks;
+  // Copied only once it is placed: most candidates are not.
+  auto place = [&candidate](RankRow& rank) {
+    rank = candidate;
+    rank.taken = true;
+  };
   if (candidate.error < rank1.error) {
     rank3 = rank2;
     rank2 = rank1;
-    rank1 = candidate;
+    place(rank1);
     return;
   }
   if (candidate.error < rank2.error && DiffersInABC(candidate, rank1)) {
     rank3 = rank2;
-    rank2 = candidate;
+    place(rank2);
     return;
   }
-  if (candidate.error < rank3.error && DiffersInABC(candidate, rank2) &&
-      DiffersInABC(candidate, rank1)) {
-    rank3 = candidate;
+  if (candidate.error < rank3.error && DiffersInABC(candidate, rank2) && DiffersInABC(candidate, rank1)) {
+    place(rank3);
   }
 }
 
@@ -327,9 +329,8 @@ void RankHits(const std::vector<double>& gears, std::size_t p, std::size_t q, do
     std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.slots < b.slots; });
   }
   for (const Hit& hit : hits) {
-    RankRow row = Combination(gears, p, q, hit.slots.r, hit.slots.s, target_ratio);
-    row.error = hit.error;
-    RankCandidate(table, row);
+    RankCandidate(table, {gears[p], gears[q], gears[hit.slots.r], gears[hit.slots.s], hit.error, false,
+                          {static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(q), hit.slots.r, hit.slots.s}});
   }
 }
 
