@@ -5,6 +5,7 @@
 
 #include "base/utf.h"
 #include "cli/terminal.h"
+#include "setup/figure_text.h"
 #include "platform/file.h"
 
 namespace kestrova::cli {
@@ -20,12 +21,6 @@ std::string Number(double value, std::chars_format format, int precision) {
   return std::string(buffer, result.ptr);
 }
 
-// Two decimals; a value that rounds to zero shows no sign: "0.00", not "-0.00".
-std::string Hundredths(double value) {
-  const std::string text = Number(value, std::chars_format::fixed, 2);
-  return text == "-0.00" ? "0.00" : text;
-}
-
 std::string Gears(const std::array<double, 4>& g) {
   auto whole = [](double v) { return Number(v, std::chars_format::general, 15); };
   return whole(g[0]) + "/" + whole(g[1]) + "*" + whole(g[2]) + "/" + whole(g[3]);
@@ -38,13 +33,6 @@ std::string Pad(const std::string& text, std::size_t columns) {
 }
 
 const char* const kRankNames[] = {"第一名", "第二名", "第三名"};
-
-std::string SwapText(std::string_view swapped) {
-  if (swapped == "a2-c2") return "（a2、c2 对调）";
-  if (swapped == "b2-d2") return "（b2、d2 对调）";
-  if (swapped == "both") return "（a2、c2 和 b2、d2 都对调）";
-  return "";
-}
 
 json OrNull(const std::optional<double>& value) { return value ? json(*value) : json(nullptr); }
 
@@ -70,15 +58,15 @@ std::vector<std::string> DetailsTable(const std::array<RankSetup, 3>& ranks, boo
     }
     const RankRow& r = rank.row;
     std::string mounting = "挂不上";
-    if (rank.mounting) mounting = "能挂上 " + Gears(rank.mounting->gears) + SwapText(rank.mounting->swapped);
+    if (rank.mounting) mounting = "能挂上 " + Gears(rank.mounting->gears) + SwapWords(rank.mounting->swapped, "a2、c2", "b2、d2");
     lines.push_back(row({
         name,
         Gears({r.a2, r.b2, r.c2, r.d2}),
         Number(*rank.ratio, std::chars_format::general, 10),
         rank.relative_error ? Number(*rank.relative_error, std::chars_format::scientific, 2) : "—",
         rank.helix_angle_deg ? DegreesMinutesSeconds(*rank.helix_angle_deg) : "—",
-        rank.helix_angle_error_arcsec ? Hundredths(*rank.helix_angle_error_arcsec) : "—",
-        rank.helix_deviation_um ? Hundredths(*rank.helix_deviation_um) : (with_face_width ? "—" : "需 --face-width"),
+        rank.helix_angle_error_arcsec ? FixedText(*rank.helix_angle_error_arcsec, 2) : "—",
+        rank.helix_deviation_um ? FixedText(*rank.helix_deviation_um, 2) : (with_face_width ? "—" : "需 --face-width"),
         mounting,
     }));
   }

@@ -17,6 +17,7 @@
 #include "cli/commands.h"
 #include "cli/engineering.h"
 #include "cli/terminal.h"
+#include "setup/figure_text.h"
 #include "platform/file.h"
 
 namespace kestrova::cli {
@@ -120,36 +121,9 @@ bool Parse(std::vector<std::string> arguments, const Language& language, SetupAr
 std::string Text(const std::u16string& text) { return ToUtf8(text); }
 std::string Path(const std::filesystem::path& path) { return ToUtf8(platform::DisplayPath(path)); }
 
-std::string Whole(double value) { return std::to_string(static_cast<long long>(value)); }
-
-std::string Gears(const std::array<double, 4>& g, const char* between = "*") {
-  return Whole(g[0]) + "/" + Whole(g[1]) + between + Whole(g[2]) + "/" + Whole(g[3]);
-}
-
-std::string Fixed(double value, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  const std::string text = buffer;
-  return text.find_first_not_of("-0.") == std::string::npos && text[0] == '-' ? text.substr(1) : text;
-}
-
-// The shortest text that reads back as the value: 20, 0.0715782446477...
-std::string Shortest(double value) {
-  char buffer[64];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  return std::string(buffer, end);
-}
-
-std::string SwapWords(std::string_view swapped, const char* first, const char* second) {
-  if (swapped == "a2-c2") return std::string("（") + first + " 对调）";
-  if (swapped == "b2-d2") return std::string("（") + second + " 对调）";
-  if (swapped == "both") return std::string("（") + first + " 和 " + second + " 都对调）";
-  return "";
-}
-
 std::string MountText(const std::optional<Arrangement>& mounting, const char* first, const char* second) {
   if (!mounting) return "挂不上";
-  return Gears(mounting->gears) + SwapWords(mounting->swapped, first, second);
+  return GearsText(mounting->gears, "*") + SwapWords(mounting->swapped, first, second);
 }
 
 std::string RelationText(const HobSetting& setting) { return setting.same_hand ? "同旋向" : "异旋向"; }
@@ -157,18 +131,18 @@ std::string RelationText(const HobSetting& setting) { return setting.same_hand ?
 void PrintTable(const SetupResult& result) {
   const MachineProfile& machine = result.profile;
   PrintLine("机床：" + Text(machine.name) + "（" + Path(machine.file) + "）");
-  PrintLine("  差动常数 C=" + Shortest(machine.differential_constant) + "  分齿常数 " +
-            std::to_string(machine.index_constant) + "  挂轮间隙 " + Shortest(machine.clearance) + " 齿  挂轮库 " +
+  PrintLine("  差动常数 C=" + ShortestText(machine.differential_constant) + "  分齿常数 " +
+            std::to_string(machine.index_constant) + "  挂轮间隙 " + ShortestText(machine.clearance) + " 齿  挂轮库 " +
             Path(result.library));
-  std::string workpiece = "工件：z=" + std::to_string(result.teeth) + "  mn=" + Shortest(result.inputs.module) +
+  std::string workpiece = "工件：z=" + std::to_string(result.teeth) + "  mn=" + ShortestText(result.inputs.module) +
                           "  β=" + DegreesMinutesSeconds(result.inputs.angle_deg) + "（" +
-                          Text(std::u16string(HandText(result.hand))) + "旋）  K=" + Shortest(result.inputs.starts) +
+                          Text(std::u16string(HandText(result.hand))) + "旋）  K=" + ShortestText(result.inputs.starts) +
                           "  滚刀" + Text(std::u16string(HandText(result.hob_hand))) + "旋";
   if (result.lead_angle_deg) workpiece += "  λ=" + DegreesMinutesSeconds(*result.lead_angle_deg);
-  if (result.face_width_mm) workpiece += "  B=" + Shortest(*result.face_width_mm) + " mm";
+  if (result.face_width_mm) workpiece += "  B=" + ShortestText(*result.face_width_mm) + " mm";
   PrintLine(workpiece);
   if (result.differential_target) {
-    PrintLine("差动传动比 C·sinβ/(mn·K) = " + Shortest(*result.differential_target));
+    PrintLine("差动传动比 C·sinβ/(mn·K) = " + ShortestText(*result.differential_target));
   } else {
     PrintLine("直齿：不用差动挂轮");
   }
@@ -180,15 +154,15 @@ void PrintTable(const SetupResult& result) {
     PrintLine(names[setup.rank - 1]);
     PrintLine("  分齿挂轮  e/f=" + std::to_string(index.e) + "/" + std::to_string(index.f) + "  a/b·c/d=" +
               std::to_string(index.target.p) + "/" + std::to_string(index.target.q) + "（精确）  a/b*c/d=" +
-              Gears(g) + "  挂法 " + MountText(index_mount, "a、c", "b、d"));
+              GearsText(g, "*") + "  挂法 " + MountText(index_mount, "a、c", "b、d"));
     if (!setup.differential) continue;
     const RankSetup& d = result.differential[static_cast<std::size_t>(setup.rank - 1)];
-    std::string line = "  差动挂轮  a2/b2*c2/d2=" + Gears({d.row.a2, d.row.b2, d.row.c2, d.row.d2}) + "  传动比 " +
-                       Shortest(*d.ratio) + "  误差 " + Shortest(d.row.error);
+    std::string line = "  差动挂轮  a2/b2*c2/d2=" + GearsText({d.row.a2, d.row.b2, d.row.c2, d.row.d2}, "*") + "  传动比 " +
+                       ShortestText(*d.ratio) + "  误差 " + ShortestText(d.row.error);
     PrintLine(line);
     std::string figures = "            β′=" + (d.helix_angle_deg ? DegreesMinutesSeconds(*d.helix_angle_deg) : "—") +
-                          "  Δβ=" + (d.helix_angle_error_arcsec ? Fixed(*d.helix_angle_error_arcsec, 2) + "″" : "—");
-    figures += "  螺旋线偏差 " + (d.helix_deviation_um ? Fixed(*d.helix_deviation_um, 2) + " µm" : "（给出齿宽 B）");
+                          "  Δβ=" + (d.helix_angle_error_arcsec ? FixedText(*d.helix_angle_error_arcsec, 2) + "″" : "—");
+    figures += "  螺旋线偏差 " + (d.helix_deviation_um ? FixedText(*d.helix_deviation_um, 2) + " µm" : "（给出齿宽 B）");
     figures += "  挂法 " + MountText(d.mounting, "a2、c2", "b2、d2");
     PrintLine(figures);
   }

@@ -6,6 +6,7 @@
 #include "base/run_failure.h"
 #include "base/utf.h"
 #include "platform/file.h"
+#include "setup/figure_text.h"
 #include "setup/train_drawing.h"
 
 namespace kestrova {
@@ -14,31 +15,6 @@ namespace {
 
 std::string Html(std::u16string_view text) { return EscapeMarkup(ToUtf8(text)); }
 std::string Html(std::string_view text) { return EscapeMarkup(text); }
-
-std::string Shortest(double value) {
-  char buffer[64];
-  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-}
-
-std::string Fixed(double value, int decimals) {
-  char buffer[64];
-  std::string text(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                                          decimals).ptr);
-  return text.find_first_not_of("-0.") == std::string::npos && text[0] == '-' ? text.substr(1) : text;
-}
-
-std::string Whole(double value) { return std::to_string(static_cast<long long>(std::llround(value))); }
-
-std::string Gears(const std::array<double, 4>& g) {
-  return Whole(g[0]) + "/" + Whole(g[1]) + " × " + Whole(g[2]) + "/" + Whole(g[3]);
-}
-
-std::string SwapWords(std::string_view swapped, const char* first, const char* second) {
-  if (swapped == "a2-c2") return std::string("（") + first + " 对调）";
-  if (swapped == "b2-d2") return std::string("（") + second + " 对调）";
-  if (swapped == "both") return std::string("（") + first + " 和 " + second + " 都对调）";
-  return "";
-}
 
 std::string Row(std::string_view heading, const std::string& value) {
   return "<tr><th>" + std::string(heading) + "</th><td>" + value + "</td></tr>\n";
@@ -95,23 +71,23 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
   // The job and the machine, side by side.
   html += "<div class=\"two\">\n<div>\n<h2>工件</h2>\n<table>\n";
   html += Row("齿数 z", std::to_string(result.teeth));
-  html += Row("法向模数 mn", Html(result.module_text) + "（" + Shortest(result.inputs.module) + " mm）");
+  html += Row("法向模数 mn", Html(result.module_text) + "（" + ShortestText(result.inputs.module) + " mm）");
   html += Row("螺旋角 β", helical ? Dms(result.inputs.angle_deg) + "，" + hand + "旋（输入 " + Html(result.angle_text) + "）"
                                   : "0（直齿）");
   html += Row("滚刀头数 K", Html(result.starts_text));
   html += Row("滚刀", hob_hand + "旋，导程角 λ " +
                           (result.lead_angle_deg ? Dms(result.lead_angle_deg) + "（输入 " + Html(result.lead_angle_text) + "）"
                                                  : std::string("未给出")));
-  html += Row("齿宽 B", result.face_width_mm ? Shortest(*result.face_width_mm) + " mm" : std::string("未给出"));
+  html += Row("齿宽 B", result.face_width_mm ? ShortestText(*result.face_width_mm) + " mm" : std::string("未给出"));
   html += "</table>\n</div>\n<div>\n<h2>机床</h2>\n<table>\n";
   html += Row("机床", Html(machine.name));
   html += Row("机床文件", Html(platform::DisplayPath(machine.file)));
   std::string ef;
   for (const auto& [e, f] : machine.index_ef) ef += (ef.empty() ? "" : "、") + std::to_string(e) + "/" + std::to_string(f);
-  html += Row("常数", "差动 C = " + Shortest(machine.differential_constant) + "；分齿 " +
+  html += Row("常数", "差动 C = " + ShortestText(machine.differential_constant) + "；分齿 " +
                           std::to_string(machine.index_constant) + "·K/z；e/f " + ef);
-  html += Row("挂轮", "模数 " + Shortest(machine.gear_module) + " mm，间隙 " + Shortest(machine.clearance) + " 齿" +
-                          (machine.shaft_distance ? "，输入轴到输出轴 " + Shortest(*machine.shaft_distance) + " mm"
+  html += Row("挂轮", "模数 " + ShortestText(machine.gear_module) + " mm，间隙 " + ShortestText(machine.clearance) + " 齿" +
+                          (machine.shaft_distance ? "，输入轴到输出轴 " + ShortestText(*machine.shaft_distance) + " mm"
                                                   : std::string()));
   html += Row("挂轮库", Html(platform::DisplayPath(result.library)));
   html += "</table>\n</div>\n</div>\n";
@@ -124,21 +100,21 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
   html += "<h2>第一名的调整</h2>\n<div class=\"two\">\n<div>\n<table>\n";
   html += Row("分齿挂轮", "e/f = " + std::to_string(index.e) + "/" + std::to_string(index.f) + "，a/b × c/d = " +
                               std::to_string(index.target.p) + "/" + std::to_string(index.target.q) + "（精确）");
-  html += Row("算出", "a/b × c/d = " + Gears(index.train.gears));
-  html += Row("挂法", "a/b × c/d = " + Gears(index_mount->gears) + SwapWords(index_mount->swapped, "a、c", "b、d"));
+  html += Row("算出", "a/b × c/d = " + GearsText(index.train.gears, " × "));
+  html += Row("挂法", "a/b × c/d = " + GearsText(index_mount->gears, " × ") + SwapWords(index_mount->swapped, "a、c", "b、d"));
   html += "</table>\n</div>\n<div>\n<table>\n";
   std::optional<Arrangement> differential_mount;
   if (helical) {
     const RankSetup& d = result.differential[0];
     differential_mount = d.mounting;
-    html += Row("差动挂轮", "目标 " + Shortest(*result.differential_target) + "，算出 a2/b2 × c2/d2 = " +
-                                Gears({d.row.a2, d.row.b2, d.row.c2, d.row.d2}));
-    html += Row("挂法", "a2/b2 × c2/d2 = " + Gears(d.mounting->gears) + SwapWords(d.mounting->swapped, "a2、c2", "b2、d2"));
-    html += Row("传动比", Shortest(*d.ratio) + "，误差 " + Shortest(d.row.error));
+    html += Row("差动挂轮", "目标 " + ShortestText(*result.differential_target) + "，算出 a2/b2 × c2/d2 = " +
+                                GearsText({d.row.a2, d.row.b2, d.row.c2, d.row.d2}, " × "));
+    html += Row("挂法", "a2/b2 × c2/d2 = " + GearsText(d.mounting->gears, " × ") + SwapWords(d.mounting->swapped, "a2、c2", "b2、d2"));
+    html += Row("传动比", ShortestText(*d.ratio) + "，误差 " + ShortestText(d.row.error));
     html += Row("螺旋角", "β′ = " + Dms(d.helix_angle_deg) + "，Δβ = " +
-                            (d.helix_angle_error_arcsec ? Fixed(*d.helix_angle_error_arcsec, 2) + "″" : std::string("—")) +
+                            (d.helix_angle_error_arcsec ? FixedText(*d.helix_angle_error_arcsec, 2) + "″" : std::string("—")) +
                             "，螺旋线偏差 " +
-                            (d.helix_deviation_um ? Fixed(*d.helix_deviation_um, 2) + " µm（齿宽 B 上）"
+                            (d.helix_deviation_um ? FixedText(*d.helix_deviation_um, 2) + " µm（齿宽 B 上）"
                                                   : std::string("—（未给出齿宽）")));
   } else {
     html += Row("差动挂轮", "直齿，不挂差动挂轮");
@@ -173,11 +149,11 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
     for (std::size_t i = 1; i < result.setups.size(); ++i) {
       const SetupChoice& setup = result.setups[i];
       html += "<tr><td>" + std::string(kRankNames[setup.rank - 1]) + "</td><td>" + std::to_string(setup.index.e) +
-              "/" + std::to_string(setup.index.f) + "，" + Gears(setup.index.train.gears) + "</td>";
+              "/" + std::to_string(setup.index.f) + "，" + GearsText(setup.index.train.gears, " × ") + "</td>";
       if (helical) {
         const RankSetup& d = result.differential[static_cast<std::size_t>(setup.rank - 1)];
-        html += "<td>" + Gears({d.row.a2, d.row.b2, d.row.c2, d.row.d2}) + "</td><td>" + Shortest(d.row.error) +
-                "</td><td>" + (d.helix_angle_error_arcsec ? Fixed(*d.helix_angle_error_arcsec, 2) : std::string("—")) +
+        html += "<td>" + GearsText({d.row.a2, d.row.b2, d.row.c2, d.row.d2}, " × ") + "</td><td>" + ShortestText(d.row.error) +
+                "</td><td>" + (d.helix_angle_error_arcsec ? FixedText(*d.helix_angle_error_arcsec, 2) : std::string("—")) +
                 "</td>";
       }
       html += "</tr>\n";

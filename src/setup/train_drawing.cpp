@@ -1,6 +1,7 @@
 #include "setup/train_drawing.h"
 
 #include "base/utf.h"
+#include "setup/figure_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,8 +22,6 @@ std::string Mm(double value) {
   if (text.back() == '.') text.pop_back();
   return text == "-0" ? "0" : text;
 }
-
-std::string Whole(double value) { return std::to_string(static_cast<long long>(std::llround(value))); }
 
 double Distance(Point p, Point q) { return std::hypot(q.x - p.x, q.y - p.y); }
 
@@ -108,10 +107,10 @@ std::string TrainSvg(const TrainLayout& layout, const std::array<std::string_vie
     left = std::min(left, p.x - before);
     right = std::max(right, p.x + after);
   };
-  const std::string input_label = "输入轴 " + std::string(names[0]) + "=" + Whole(a);
+  const std::string input_label = "输入轴 " + std::string(names[0]) + "=" + WholeText(a);
   const std::string stud_label =
-      "中间轴 " + std::string(names[1]) + "=" + Whole(b) + "，" + std::string(names[2]) + "=" + Whole(c);
-  const std::string output_label = "输出轴 " + std::string(names[3]) + "=" + Whole(d);
+      "中间轴 " + std::string(names[1]) + "=" + WholeText(b) + "，" + std::string(names[2]) + "=" + WholeText(c);
+  const std::string output_label = "输出轴 " + std::string(names[3]) + "=" + WholeText(d);
   // Chinese characters take a full em, digits and letters about half.
   auto length = [&](const std::string& words) {
     double ems = 0;

@@ -1,0 +1,29 @@
+// How the engineer's figures are written, the same in the terminal and on the
+// set-up sheet (UTF-8).
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace kestrova {
+
+// The shortest text that reads back as the value: ShortestText(20) -> "20".
+std::string ShortestText(double value);
+
+// `decimals` decimals; a value that rounds to zero shows no sign:
+//   FixedText(-0.001, 2) -> "0.00"
+std::string FixedText(double value, int decimals);
+
+// A tooth count: WholeText(57) -> "57".
+std::string WholeText(double value);
+
+// Four tooth counts as a train: GearsText({20, 25, 30, 57}, "*") -> "20/25*30/57".
+std::string GearsText(const std::array<double, 4>& gears, std::string_view between);
+
+// Which gears an arrangement swapped (MountingArrangement's "none", "a2-c2",
+// "b2-d2", "both"), with the names of the two pairs:
+//   SwapWords("both", "a、c", "b、d") -> "（a、c 和 b、d 都对调）"; "none" -> ""
+std::string SwapWords(std::string_view swapped, std::string_view first, std::string_view second);
+
+}  // namespace kestrova
