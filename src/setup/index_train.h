@@ -52,6 +52,8 @@ struct MountRule {
 // order; nothing when none does.
 std::optional<Arrangement> SetupArrangement(double a, double b, double c, double d, const MountRule& rule);
 inline bool SetupMountable(double a, double b, double c, double d, const MountRule& rule) {
+  // Without a shaft distance the clearance rule alone, tried as the search tries it.
+  if (!rule.shaft_distance) return Mountable(a, b, c, d, rule.clearance);
   return SetupArrangement(a, b, c, d, rule).has_value();
 }
 

@@ -79,12 +79,6 @@ RunFailure NoWholeSetupFailure(const SetupProblem& problem) {
 }
 
 SearchFilter JointFilter(const SetupProblem& problem, const IndexTrainFinder& finder) {
-  // Without a shaft distance the search's own clearance filter is the rule.
-  if (!problem.shaft_distance) {
-    return {problem.clearance, [&finder](double a2, double b2, double c2, double d2) {
-              return finder.RemainsWithout(a2, b2, c2, d2);
-            }};
-  }
   return {std::nullopt, [&finder, rule = problem.Mounting()](double a2, double b2, double c2, double d2) {
             return SetupMountable(a2, b2, c2, d2, rule) && finder.RemainsWithout(a2, b2, c2, d2);
           }};
