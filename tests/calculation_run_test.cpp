@@ -185,38 +185,30 @@ TEST_F(CalculationRunTest, AFailedFirstRunLeavesNoReportFile) {
   setenv("KESTROVA_DRIVE_D", (work() / "full").c_str(), 1);
   std::filesystem::create_directory(work() / "full");
   const std::filesystem::path report_file = work() / "full" / "Marlune.txt";
-  // A size limit of 0 bytes fails the reservation, as a full disk does.
-  const pid_t child = fork();
-  if (child == 0) {
-    const rlimit none{0, 0};
-    setrlimit(RLIMIT_FSIZE, &none);
-    signal(SIGXFSZ, SIG_IGN);
-    try {
-      CalculationRun(Texts(u"9", u"9", u"20", u"1"), {.open_viewer = false});
-    } catch (const RunFailure& failure) {
-      _exit(failure.kind() == FailureKind::ReportNotWritable ? 0 : 2);
+  // A run in a child under a size limit of 0 bytes, which fails the
+  // reservation as a full disk does: exit status 0 when it failed so.
+  auto run_on_a_full_disk = [&] {
+    const pid_t child = fork();
+    if (child == 0) {
+      const rlimit none{0, 0};
+      setrlimit(RLIMIT_FSIZE, &none);
+      signal(SIGXFSZ, SIG_IGN);
+      try {
+        CalculationRun(Texts(u"9", u"9", u"20", u"1"), {.open_viewer = false});
+      } catch (const RunFailure& failure) {
+        _exit(failure.kind() == FailureKind::ReportNotWritable ? 0 : 2);
+      }
+      _exit(1);
     }
-    _exit(1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(run_on_a_full_disk(), 0);
   EXPECT_FALSE(std::filesystem::exists(report_file));
   // A run that finds the file keeps it, however empty.
   WriteBytes(report_file, "");
-  const pid_t again = fork();
-  if (again == 0) {
-    const rlimit none{0, 0};
-    setrlimit(RLIMIT_FSIZE, &none);
-    signal(SIGXFSZ, SIG_IGN);
-    try {
-      CalculationRun(Texts(u"9", u"9", u"20", u"1"), {.open_viewer = false});
-    } catch (const RunFailure&) {
-      _exit(0);
-    }
-    _exit(1);
-  }
-  ASSERT_EQ(waitpid(again, &status, 0), again);
+  EXPECT_EQ(run_on_a_full_disk(), 0);
   EXPECT_TRUE(std::filesystem::exists(report_file));
 }
 
