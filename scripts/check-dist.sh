@@ -118,12 +118,8 @@ echo "ok   UTF-8 names with bit 11; 使用说明.txt in GBK with CR LF"
 
 echo "== the zip's kestrova-cli.exe under Wine"
 python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip_file" "$scratch/zip"
-export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
-wine wineboot -i >/dev/null 2>&1 || true
-wineserver -w
-mkdir -p "$scratch/drive-d"
-ln -sfn "$scratch/drive-d" "$WINEPREFIX/dosdevices/d:"
+source "$root/scripts/wine-lib.sh"
+new_wine_prefix "$scratch"
 (cd "$scratch/zip/kestrova-$version" && wine ./kestrova-cli.exe >"$scratch/wine-out.txt")
 grep -q '第一名a2/b2\*c2/d2=20/95\*34/100' "$scratch/wine-out.txt"
 [ -s "$scratch/drive-d/Marlune.txt" ]

@@ -16,12 +16,8 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
-wine wineboot -i >/dev/null 2>&1 || true
-wineserver -w
-mkdir -p "$scratch/drive-d"
-ln -sfn "$scratch/drive-d" "$WINEPREFIX/dosdevices/d:"
+source "$(dirname "$0")/wine-lib.sh"
+new_wine_prefix "$scratch"
 
 folder="$WINEPREFIX/drive_c/Program Files/Kestrova"
 files=(kestrova.exe kestrova-setup.exe kestrova-cli.exe 挂轮库.txt 机床.toml 使用说明.txt LICENSE uninstall.exe)

@@ -10,20 +10,7 @@ work=$KESTROVA_WORK
 drive=$KESTROVA_DRIVE
 scratch=$KESTROVA_SCRATCH
 probe=$build/tests/kestrova-probe.exe
-failures=0
-check() {
-  if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
-}
-wait_for() {
-  local seconds=$1 condition=$2
-  for _ in $(seq 1 $((seconds * 5))); do
-    if eval "$condition"; then return 0; fi
-    sleep 0.2
-  done
-  return 1
-}
-focus_window() { xdotool windowfocus --sync "$window" 2>/dev/null || true; sleep 0.3; }
-screenshot() { import -window root -crop 1024x560+0+0 "$build/$1" 2>/dev/null; }
+source "$(dirname "$0")/wine-lib.sh"
 sheets() { find "$drive" -maxdepth 1 -name '调整卡-57齿-*.html' | wc -l; }
 
 # A Windows PC with a browser opens .html pages with it: here Wine's

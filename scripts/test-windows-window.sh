@@ -9,26 +9,13 @@ work=$KESTROVA_WORK
 report=$KESTROVA_DRIVE/Marlune.txt
 expected=$KESTROVA_EXPECTED_GBK
 probe=$build/tests/kestrova-probe.exe
-failures=0
-check() {
-  if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
-}
-# Polls `condition` for up to `seconds`.
-wait_for() {
-  local seconds=$1 condition=$2
-  for _ in $(seq 1 $((seconds * 5))); do
-    if eval "$condition"; then return 0; fi
-    sleep 0.2
-  done
-  return 1
-}
+source "$(dirname "$0")/wine-lib.sh"
 reports() { [ -f "$report" ] && cmp -s "$report" <(for _ in $(seq 1 "$1"); do cat "$expected"; done); }
 notepad_started() { pgrep -f -i '^notepad' >/dev/null; }
 close_notepad() {
   pkill -f -i '^notepad' 2>/dev/null || true
   wait_for 10 '! notepad_started' || true
 }
-focus_window() { xdotool windowfocus --sync "$window" 2>/dev/null || true; sleep 0.3; }
 # Types any text into the focused field `field` through the clipboard:
 # xdotool's own typing drops Chinese characters under Wine. xclip stays in the
 # background to serve the clipboard, so it must not hold our output open.
@@ -43,8 +30,6 @@ paste_text() {
   done
   return 1
 }
-# The top left of the screen, where the window and its message boxes are.
-screenshot() { import -window root -crop 1024x560+0+0 "$build/$1" 2>/dev/null; }
 
 rm -f "$report"
 (cd "$work" && wine "$build/src/win32/kestrova.exe" >/dev/null 2>&1) &

@@ -12,9 +12,8 @@ build=$root/build-windows
 
 (cd "$root" && cmake --preset windows >/dev/null && cmake --build --preset windows)
 
+source "$root/scripts/wine-lib.sh"
 scratch=$(mktemp -d)
-export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8  # Wine's ANSI code page is then 936 (GBK)
 cleanup() {
   wineserver -k 2>/dev/null || true
   kill "${xvfb:-}" 2>/dev/null || true
@@ -29,12 +28,10 @@ xvfb=$!
 for _ in $(seq 1 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$scratch/display")
 
-wine wineboot -i >/dev/null 2>&1 || true
-wineserver -w  # the prefix (profile folders, temp folder) is complete only then
+new_wine_prefix "$scratch"
 drive=$scratch/drive-d
 work=$scratch/work
-mkdir -p "$drive" "$work"
-ln -sfn "$drive" "$WINEPREFIX/dosdevices/d:"
+mkdir -p "$work"
 
 # What makes the window reliable under Wine on a bare Xvfb:
 #  - Wine draws its own frames and captions (there is no window manager);
@@ -60,10 +57,6 @@ echo "== kestrova-cli.exe end to end"
 cli=$build/src/cli/kestrova-cli.exe
 report=$drive/Marlune.txt
 cp "$root/examples/挂轮库.txt" "$work/"
-failures=0
-check() {
-  if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
-}
 
 expected_utf8=$scratch/expected.txt
 {
