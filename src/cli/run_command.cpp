@@ -113,18 +113,7 @@ bool Parse(std::vector<std::string> arguments, const Language& language, RunArgu
   app.add_option("--clearance", clearance, words.clearance)->type_name("NUMBER");
   app.add_option("--face-width", face_width, words.face_width)->type_name("NUMBER");
   app.set_version_flag("--version", "kestrova-cli " + std::string(kVersion), words.version);
-  try {
-    std::reverse(arguments.begin(), arguments.end());  // CLI11 takes them last first
-    app.parse(arguments);
-  } catch (const CLI::CallForHelp& e) {
-    app.exit(e);
-    return false;
-  } catch (const CLI::CallForVersion& e) {
-    app.exit(e);
-    return false;
-  } catch (const CLI::ParseError& e) {
-    throw FromParseError(e, language);
-  }
+  if (!ParseCommandLine(app, std::move(arguments), language)) return false;
   RequireFieldText("--library", library, language);
   RequireFieldText("--constant", constant, language);
   RequireFieldText("--angle", angle, language);
@@ -154,11 +143,7 @@ int RunCommand(std::vector<std::string> arguments) {
     if (parsed.mountable) options.filter.clearance = parsed.clearance;
     result = CalculationRun(parsed.texts, options);
   } catch (const RunFailure& failure) {
-    if (parsed.as_json && PrintDocument(FailureDocument(KindId(failure.kind()), failure.message()))) {
-      return kExitFailure;
-    }
-    Complain(failure.message());
-    return kExitFailure;
+    return ReportFailure(failure, parsed.as_json);
   }
 
   // The report is appended: from here on a failure must not hide the ranks.
@@ -172,26 +157,16 @@ int RunCommand(std::vector<std::string> arguments) {
       editor_failure = failure;
     }
   }
-  bool printed = false;
-  if (parsed.as_json) {
-    nlohmann::json document = RunDocument(parsed.texts, *result, ranks, parsed.clearance, parsed.face_width);
-    if (editor_failure) {
-      document["error"] = FailureDocument(KindId(editor_failure->kind()), editor_failure->message())["error"];
-    }
-    printed = PrintDocument(document);
-  } else {
-    for (const std::u16string& line : result->report_lines) PrintLine(ToUtf8(line));
-    if (parsed.details) {
-      for (const std::string& line : DetailsTable(ranks, parsed.face_width.has_value())) PrintLine(line);
-    }
-    std::cout.flush();
-    printed = static_cast<bool>(std::cout);
-  }
-  if (!printed) {
-    Complain(u"无法输出结果（标准输出已关闭或已满），报告已追加到 " + platform::DisplayPath(result->report_file));
-  }
-  if (editor_failure && !parsed.as_json) Complain(editor_failure->message());
-  return printed && !editor_failure ? kExitSuccess : kExitFailure;
+  return Deliver(
+      parsed.as_json, [&] { return RunDocument(parsed.texts, *result, ranks, parsed.clearance, parsed.face_width); },
+      [&] {
+        for (const std::u16string& line : result->report_lines) PrintLine(ToUtf8(line));
+        if (parsed.details) {
+          for (const std::string& line : DetailsTable(ranks, parsed.face_width.has_value())) PrintLine(line);
+        }
+      },
+      editor_failure,
+      u"无法输出结果（标准输出已关闭或已满），报告已追加到 " + platform::DisplayPath(result->report_file));
 }
 
 }  // namespace kestrova::cli

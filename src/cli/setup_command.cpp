@@ -72,15 +72,7 @@ bool Parse(std::vector<std::string> arguments, const Language& language, SetupAr
                say("写出调整卡并用浏览器打开（不给 --sheet 时写到 Marlune.txt 所在的文件夹）",
                    "write the sheet and open it in the browser (by default where Marlune.txt goes)"));
   app.add_flag("--json", parsed.as_json, say("输出一个 JSON 文档", "print one JSON document"));
-  try {
-    std::reverse(arguments.begin(), arguments.end());  // CLI11 takes them last first
-    app.parse(arguments);
-  } catch (const CLI::CallForHelp& e) {
-    app.exit(e);
-    return false;
-  } catch (const CLI::ParseError& e) {
-    throw FromParseError(e, language);
-  }
+  if (!ParseCommandLine(app, std::move(arguments), language)) return false;
   for (const auto& [option, text] : {std::pair{"--machine", &machine}, {"--teeth", &teeth}, {"--module", &module},
                                      {"--angle", &angle}, {"--starts", &starts}, {"--library", &library},
                                      {"--hob-lead-angle", &lead}}) {
@@ -256,31 +248,22 @@ int SetupCommand(std::vector<std::string> arguments) {
         browser_failure = failure;
       }
     }
-    bool printed = false;
-    if (parsed.as_json) {
-      json document = Document(result);
-      document["sheet"] = sheet ? json(Path(*sheet)) : json(nullptr);
-      if (browser_failure) {
-        document["error"] = FailureDocument(KindId(browser_failure->kind()), browser_failure->message())["error"];
-      }
-      printed = PrintDocument(document);
-    } else {
-      PrintTable(result);
-      if (sheet) PrintLine("调整卡：" + Path(*sheet));
-      std::cout.flush();
-      printed = static_cast<bool>(std::cout);
-    }
-    if (!printed) Complain(u"无法输出结果（标准输出已关闭或已满）");
-    if (browser_failure && !parsed.as_json) Complain(browser_failure->message());
-    return printed && !browser_failure ? kExitSuccess : kExitFailure;
+    return Deliver(
+        parsed.as_json,
+        [&] {
+          json document = Document(result);
+          document["sheet"] = sheet ? json(Path(*sheet)) : json(nullptr);
+          return document;
+        },
+        [&] {
+          PrintTable(result);
+          if (sheet) PrintLine("调整卡：" + Path(*sheet));
+        },
+        browser_failure, u"无法输出结果（标准输出已关闭或已满）");
   } catch (const RunFailure& failure) {
-    if (parsed.as_json) {
-      json document = FailureDocument(KindId(failure.kind()), failure.message());
-      document["error"]["add_gear"] = failure.gear_to_add() ? json(*failure.gear_to_add()) : json(nullptr);
-      if (PrintDocument(document)) return kExitFailure;
-    }
-    Complain(failure.message());
-    return kExitFailure;
+    return ReportFailure(failure, parsed.as_json, [&](json& error) {
+      error["add_gear"] = failure.gear_to_add() ? json(*failure.gear_to_add()) : json(nullptr);
+    });
   }
 }
 

@@ -1,5 +1,6 @@
 #include "cli/terminal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -93,6 +94,54 @@ void RequireFieldText(std::string_view option, const std::optional<std::string>&
 
 nlohmann::json FailureDocument(std::string_view kind, const std::u16string& message) {
   return {{"error", {{"kind", std::string(kind)}, {"message", ToUtf8(message)}}}};
+}
+
+nlohmann::json FailureDocument(const RunFailure& failure) {
+  return FailureDocument(KindId(failure.kind()), failure.message());
+}
+
+bool ParseCommandLine(CLI::App& app, std::vector<std::string> arguments, const Language& language) {
+  try {
+    std::reverse(arguments.begin(), arguments.end());  // CLI11 takes them last first
+    app.parse(arguments);
+  } catch (const CLI::CallForHelp& e) {
+    app.exit(e);
+    return false;
+  } catch (const CLI::CallForVersion& e) {
+    app.exit(e);
+    return false;
+  } catch (const CLI::ParseError& e) {
+    throw FromParseError(e, language);
+  }
+  return true;
+}
+
+int ReportFailure(const RunFailure& failure, bool as_json,
+                  const std::function<void(nlohmann::json& error)>& amend) {
+  if (as_json) {
+    nlohmann::json document = FailureDocument(failure);
+    if (amend) amend(document["error"]);
+    if (PrintDocument(document)) return kExitFailure;
+  }
+  Complain(failure.message());
+  return kExitFailure;
+}
+
+int Deliver(bool as_json, const std::function<nlohmann::json()>& document, const std::function<void()>& print,
+            const std::optional<RunFailure>& late, const std::u16string& unprinted) {
+  bool printed = false;
+  if (as_json) {
+    nlohmann::json whole = document();
+    if (late) whole["error"] = FailureDocument(*late)["error"];
+    printed = PrintDocument(whole);
+  } else {
+    print();
+    std::cout.flush();
+    printed = static_cast<bool>(std::cout);
+  }
+  if (!printed) Complain(unprinted);
+  if (late && !as_json) Complain(late->message());
+  return printed && !late ? kExitSuccess : kExitFailure;
 }
 
 bool PrintDocument(const nlohmann::json& document) {

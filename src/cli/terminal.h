@@ -3,6 +3,7 @@
 // a JSON document.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -72,6 +73,26 @@ void RequireFieldText(std::string_view option, const std::optional<std::string>&
 
 // {"error": {"kind": "FileNotFound", "message": "文件未找到：…"}}
 nlohmann::json FailureDocument(std::string_view kind, const std::u16string& message);
+nlohmann::json FailureDocument(const RunFailure& failure);
+
+// Parses `arguments` (UTF-8, without the program's name) into `app`. False
+// when --help or --version answered already; a bad command line throws
+// UsageError in the user's language.
+bool ParseCommandLine(CLI::App& app, std::vector<std::string> arguments, const Language& language);
+
+// A run that failed before its result: under --json the failure document
+// (`amend` may add to its "error" member), otherwise the message on standard
+// error. Gives kExitFailure.
+int ReportFailure(const RunFailure& failure, bool as_json,
+                  const std::function<void(nlohmann::json& error)>& amend = {});
+
+// The end of a command whose result is ready. Under --json `document` is
+// printed, with an "error" member for `late`, a step after the result that
+// failed (starting the editor or the browser); otherwise `print` writes the
+// lines and `late` goes to standard error. When standard output cannot take
+// them, `unprinted` says so on standard error. Gives the exit status.
+int Deliver(bool as_json, const std::function<nlohmann::json()>& document, const std::function<void()>& print,
+            const std::optional<RunFailure>& late, const std::u16string& unprinted);
 
 // Prints `document` (UTF-8 JSON, whatever the locale) on standard output.
 // False when standard output cannot take it.
