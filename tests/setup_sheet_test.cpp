@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/setup_run.h"
+#include "app/window_description.h"
 #include "base/utf.h"
 #include "setup/setup_sheet.h"
 #include "setup/train_drawing.h"
@@ -30,7 +31,7 @@ class SheetTest : public testing::RunEnvironment {
     }
   }
   SetupTexts Texts() const {
-    SetupTexts texts;
+    SetupTexts texts = InitialSetupTexts();
     texts.machine_file = (work() / "机床.toml").u16string();
     texts.teeth = u"57";
     texts.lead_angle = u"3°5'";

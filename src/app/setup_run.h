@@ -15,17 +15,19 @@
 
 namespace kestrova {
 
+// The texts of a set-up; InitialSetupTexts() (app/window_description.h)
+// gives those 机床调整 starts with.
 struct SetupTexts {
-  std::u16string machine_file = u"机床.toml";  // relative to the current folder
-  std::u16string teeth;                         // z, a whole number
-  std::u16string module = u"20 mm";             // mn, read as Form6 reads it
-  std::u16string angle = u"9°9'9\"";            // β
-  std::u16string starts = u"1";                 // K, a whole number here
-  std::u16string hand = u"右";                  // the workpiece's hand: 左 or 右
-  std::u16string hob_hand = u"右";              // the hob's hand
-  std::u16string lead_angle;                    // λ, an angle text; may be empty
-  std::u16string face_width;                    // B in mm; may be empty
-  std::optional<std::u16string> library;        // instead of the profile's box
+  std::u16string machine_file;            // the profile, relative to the current folder
+  std::u16string teeth;                   // z, a whole number
+  std::u16string module;                  // mn, read as Form6 reads it
+  std::u16string angle;                   // β
+  std::u16string starts;                  // K, a whole number here
+  std::u16string hand;                    // the workpiece's hand: 左 or 右
+  std::u16string hob_hand;                // the hob's hand
+  std::u16string lead_angle;              // λ, an angle text; may be empty
+  std::u16string face_width;              // B in mm; may be empty
+  std::optional<std::u16string> library;  // instead of the profile's box
 };
 
 // Reads the profile and the box, the texts as Form6 reads its fields (full-

@@ -133,7 +133,9 @@ FieldTexts InitialFieldTexts() {
   return {TextOf("Text1"), TextOf("Text2"), TextOf("Text3"), TextOf("Text4"), TextOf("Text5")};
 }
 
-std::string_view FieldControlName(Field field) { return FieldControlName(kForm6, field); }
+SetupTexts InitialSetupTexts() {
+  return SetupTextsFrom([](std::string_view name) { return std::u16string(FindControl(kSetupWindow, name)->text); });
+}
 
 std::u16string FieldTextAfterEdit(std::u16string_view before, std::u16string_view after) {
   // The text put in lies between what the edit left of the start and of the end.

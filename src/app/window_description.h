@@ -58,17 +58,18 @@ std::string_view FieldControlName(const WindowDescription& window, Field field);
 // A Choice's texts: ChoiceTexts(u"左|右") -> {u"左", u"右"}.
 std::vector<std::u16string_view> ChoiceTexts(std::u16string_view choices);
 
-// The set-up's texts as `window`'s controls hold them, looked up by name.
+// The set-up's texts as 机床调整's controls hold them, looked up by name.
 struct SetupTexts;
 SetupTexts SetupTextsFrom(const std::function<std::u16string(std::string_view name)>& text_of);
+
+// The set-up's texts as 机床调整 starts: the defaults of kestrova-cli setup too.
+//   InitialSetupTexts().machine_file -> u"机床.toml"
+SetupTexts InitialSetupTexts();
 
 // The five fields' initial texts, Text1 to Text5:
 //   InitialFieldTexts().angle -> u"9°9'9\""
 FieldTexts InitialFieldTexts();
 
-// The name of the control that holds `field` ("Text1" for the library's
-// name, ... "Text5" for K); empty for Field::None.
-std::string_view FieldControlName(Field field);
 
 // What a one-line field holds after an edit turned `before` into `after`,
 // as a Windows edit field pastes: of the text put in, only what stands

@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/setup_run.h"
+#include "app/window_description.h"
 #include "base/utf.h"
 #include "base/version.h"
 #include "cli/commands.h"
@@ -27,7 +28,7 @@ namespace {
 using nlohmann::json;
 
 struct SetupArguments {
-  SetupTexts texts;
+  SetupTexts texts = InitialSetupTexts();
   bool as_json = false;
   std::optional<std::u16string> sheet;  // a named sheet
   bool write_sheet = false;             // --sheet or --open-sheet
