@@ -10,8 +10,8 @@
 #include "app/setup_run.h"
 #include "app/window_description.h"
 #include "base/utf.h"
-#include "setup/setup_sheet.h"
-#include "setup/train_drawing.h"
+#include "pages/setup_sheet.h"
+#include "pages/train_drawing.h"
 #include "test_files.h"
 #include "test_text.h"
 

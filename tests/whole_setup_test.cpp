@@ -12,7 +12,7 @@
 #include "base/utf.h"
 #include "platform/text_encoding.h"
 #include "setup/machine_profile.h"
-#include "setup/train_drawing.h"
+#include "setup/train_layout.h"
 #include "setup/whole_setup.h"
 #include "setup_reference.h"
 #include "test_files.h"

@@ -12,7 +12,7 @@
 #include "platform/process.h"
 #include "platform/report_path.h"
 #include "platform/system_error.h"
-#include "setup/setup_sheet.h"
+#include "pages/setup_sheet.h"
 
 namespace kestrova {
 

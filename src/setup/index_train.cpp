@@ -1,6 +1,6 @@
 #include "setup/index_train.h"
 
-#include "setup/train_drawing.h"
+#include "setup/train_layout.h"
 
 #include <algorithm>
 #include <numeric>

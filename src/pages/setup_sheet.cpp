@@ -1,4 +1,4 @@
-#include "setup/setup_sheet.h"
+#include "pages/setup_sheet.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "base/utf.h"
 #include "platform/file.h"
 #include "setup/figure_text.h"
-#include "setup/train_drawing.h"
+#include "pages/train_drawing.h"
 
 namespace kestrova {
 

@@ -1,4 +1,4 @@
-// A change-gear train laid out on the quadrant, to scale, and drawn as SVG.
+// A change-gear train laid out on the quadrant, to scale.
 //
 // a sits on the input shaft, b and c together on the stud, d on the output
 // shaft; a meshes with b, c with d. The stud stands m(a+b)/2 from the input
@@ -8,8 +8,6 @@
 
 #include <array>
 #include <optional>
-#include <string>
-#include <string_view>
 
 namespace kestrova {
 
@@ -39,18 +37,5 @@ std::optional<TrainLayout> LayTrain(const std::array<double, 4>& mounted, double
 // The pitch radius m·z/2 and the tip radius m·(z+2)/2 of a gear.
 inline double PitchRadius(double teeth, double module) { return module * teeth / 2; }
 inline double TipRadius(double teeth, double module) { return module * (teeth + 2) / 2; }
-
-// The train as an inline SVG element (UTF-8), as large as fits `width_mm` by
-// `height_mm` on paper: the
-// pitch and tip circles (each pitch circle carries data-gear="a" ... "d"),
-// the three shafts labelled with their place and tooth counts, the centre
-// distances, the clearance between c and the input shaft, and a scale bar.
-// `names` are the four gears' names, e.g. {"a", "b", "c", "d"} or
-// {"a2", "b2", "c2", "d2"}. All text in it is escaped.
-std::string TrainSvg(const TrainLayout& layout, const std::array<std::string_view, 4>& names,
-                     double width_mm, double height_mm);
-
-// `text` with & < > " ' written as character references, for HTML and XML.
-std::string EscapeMarkup(std::string_view text);
 
 }  // namespace kestrova
