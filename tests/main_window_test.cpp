@@ -342,7 +342,10 @@ TEST_F(SetupWindowTest, AFailureShowsTheBoxAndGoesToTheFieldAtFault) {
     QString message;  // a part of the box's text
   };
   const std::vector<Case> cases = {
-      {"Text2", "", "齿数z“”须为 1 到 1000000 的整数"},
+      {"Text2", "", "齿数z“”须为 1 到 1000 的整数"},
+      {"Text2", "1001", "齿数z“1001”须为 1 到 1000 的整数"},
+      {"Text4", "abc", "螺旋角 β“abc”不是角度"},
+      {"Text4", "90", "螺旋角 β“90”须小于 90°"},
       {"Text2", "113", "添一个 113 齿的挂轮即可"},
       {"Text1", "缺少.toml", "缺少.toml"},
       {"Text5", "1.5", "滚刀头数K“1.5”"},

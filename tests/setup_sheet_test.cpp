@@ -104,12 +104,12 @@ TEST_F(SheetTest, EveryTextFromAUserIsEscaped) {
   WriteBytes(work() / "<b>机床&.toml", profile);
   SetupTexts texts = Texts();
   texts.machine_file = (work() / "<b>机床&.toml").u16string();
-  texts.module = u"2<i>0</i> mm";
+  texts.angle = u"9°9'9\"";  // the marks ' and " are markup too
   const std::string html = Sheet(SetupRun(texts));
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
   EXPECT_NE(html.find("&lt;b&gt;机床&amp;.toml"), std::string::npos);
-  EXPECT_NE(html.find("2&lt;i&gt;0&lt;/i&gt; mm"), std::string::npos);
+  EXPECT_NE(html.find("9°9&#39;9&quot;"), std::string::npos);
   EXPECT_EQ(html.find("<b>"), std::string::npos);
 }
 

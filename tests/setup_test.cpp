@@ -64,8 +64,10 @@ TEST(AnalyseRanks, ACaseWorkedByHand) {
   // C = 10, β = 30°, mn = 1, K = 1: the target is 10·sin 30° = 5 (a hair
   // below, with the program's π). A train of 11/2*1/1 = 5.5 cuts
   // sin β′ = 5.5·1·1/10 = 0.55, β′ = asin 0.55 = 33.367013°, so
-  // Δβ = 3.367013°·3600 = 12121.25″, and over a face of 40 mm the helix runs
-  // off by 40·(tan 33.367013° − tan 30°) = 40·(0.658552 − 0.577350) mm = 3248.10 µm.
+  // Δβ = 3.367013°·3600 = 12121.25″. The machine sets the lead, and the blank
+  // keeps its diameter, so over a face of 40 mm the helix runs off by
+  // 40·(sin β′ − sin β)/cos β = 40·0.05/0.866025 mm = 2309.40 µm (not by
+  // 40·(tan β′ − tan β) = 3248.10 µm, as if the angle itself were cut).
   const HelixInputs inputs{10, 30, 1, 1};
   const double target = 4.999999999870395;
   const TopThree table{{RankRow{11, 2, 1, 1, 0.500000000129605, true}, RankRow{}, RankRow{}}};
@@ -74,7 +76,7 @@ TEST(AnalyseRanks, ACaseWorkedByHand) {
   EXPECT_NEAR(*ranks[0].relative_error, 0.1, 1e-9);
   EXPECT_NEAR(*ranks[0].helix_angle_deg, 33.367013, 1e-6);
   EXPECT_NEAR(*ranks[0].helix_angle_error_arcsec, 12121.25, 0.01);
-  EXPECT_NEAR(*ranks[0].helix_deviation_um, 3248.10, 0.01);
+  EXPECT_NEAR(*ranks[0].helix_deviation_um, 2309.40, 0.01);
   EXPECT_FALSE(ranks[0].fits);  // 11 + 2 < 1 + 15
 }
 

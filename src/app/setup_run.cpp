@@ -23,13 +23,23 @@ namespace {
   throw RunFailure(kind, std::u16string(label) + u"“" + Excerpt(text) + u"”" + std::u16string(rule), field);
 }
 
-std::int64_t WholeNumber(std::u16string_view typed, FailureKind kind, Field field, std::u16string_view label) {
-  const std::string ascii = ToUtf8(HalfWidthNumberText(typed));
-  double value = 0;
-  if (!ExactNumber(ascii, value) || !(value >= 1 && value <= kMaxSetupNumber) || value != std::floor(value)) {
-    Invalid(kind, field, label, typed, u"须为 1 到 1000000 的整数");
+std::int64_t WholeNumber(std::u16string_view typed, FailureKind kind, Field field, std::u16string_view label,
+                         std::int64_t most) {
+  const std::optional<double> value = NumberOfWholeText(typed);
+  if (!value || !(*value >= 1 && *value <= static_cast<double>(most)) || *value != std::floor(*value)) {
+    Invalid(kind, field, label, typed, u"须为 1 到 " + AsciiText(std::to_string(most)) + u" 的整数");
   }
-  return static_cast<std::int64_t>(value);
+  return static_cast<std::int64_t>(*value);
+}
+
+// An angle field, read whole: the angle in degrees, from `low` up to, but
+// not including, `high` in magnitude (`low` included).
+double Angle(std::u16string_view typed, Field field, std::u16string_view label, double low, double high,
+             std::u16string_view range) {
+  const std::optional<double> value = AngleOfWholeText(typed);
+  if (!value) Invalid(FailureKind::InvalidArgument, field, label, typed, u"不是角度（例如 9°9'9\" 或 9.5）");
+  if (!(*value >= low && *value < high)) Invalid(FailureKind::InvalidArgument, field, label, typed, range);
+  return *value;
 }
 
 Hand ReadHand(std::u16string_view text, Field field, std::u16string_view label) {
@@ -43,9 +53,10 @@ std::vector<double> BoxOf(const GearLibrary& library) {
   std::vector<double> gears;
   for (std::size_t i = 0; i < library.slots.size() && static_cast<double>(i) <= library.declared_count - 1; ++i) {
     const GearEntry& entry = library.slots[i];
-    if (entry.value > kMaxSetupNumber) {
+    if (entry.value > kMaxSetupTeeth) {
       throw RunFailure(FailureKind::InvalidToothCount,
-                       u"挂轮库第 " + SlotNumberText(i) + u" 项“" + entry.text + u"”超过 1000000 齿");
+                       u"挂轮库第 " + SlotNumberText(i) + u" 项“" + entry.text + u"”超过 " +
+                           AsciiText(std::to_string(kMaxSetupTeeth)) + u" 齿");
     }
     gears.push_back(entry.value);
   }
@@ -72,25 +83,33 @@ SetupResult SetupRun(const SetupTexts& texts) {
 
   result.profile = ReadMachineProfile(texts.machine_file);
   const MachineProfile& profile = result.profile;
-  result.teeth = WholeNumber(texts.teeth, FailureKind::InvalidToothCount, Field::Teeth, u"齿数z");
+  // Every field is read whole: a typo fails on its field instead of
+  // becoming another set-up.
+  result.teeth = WholeNumber(texts.teeth, FailureKind::InvalidToothCount, Field::Teeth, u"齿数z", kMaxSetupTeeth);
+  const std::optional<double> module = NumberOfWholeText(texts.module, u"mm");
+  if (!module || !(*module > 0)) {
+    Invalid(FailureKind::InvalidArgument, Field::Module, u"法向模数mn", texts.module, u"须为大于 0 的数（可带 mm）");
+  }
+  const double angle = Angle(texts.angle, Field::Angle, u"螺旋角 β", -90, 90, u"须小于 90°");
+  const std::int64_t starts =
+      WholeNumber(texts.starts, FailureKind::InvalidArgument, Field::Starts, u"滚刀头数K", kMaxSetupNumber);
   result.hand = ReadHand(texts.hand, Field::Hand, u"工件旋向");
   result.hob_hand = ReadHand(texts.hob_hand, Field::HobHand, u"滚刀旋向");
 
-  // The same conversions, in the same order, as the differential target of
-  // Form6, with the profile's constant for C.
-  const HelixInputs read = ReadInputs(NumberText15(profile.differential_constant), texts.angle, texts.module,
-                                      texts.starts);
-  const std::int64_t starts = WholeNumber(texts.starts, FailureKind::InvalidArgument, Field::Starts, u"滚刀头数K");
-  // Which way the differential turns comes from the hands, not from signs.
+  // C and K as Form6 reads them (rounded to 15 digits); β and mn as read
+  // whole above, by magnitude: which way the differential turns comes from
+  // the hands, not from signs.
+  const HelixInputs form = ReadInputs(NumberText15(profile.differential_constant), u"0", texts.module, texts.starts);
+  const HelixInputs read{form.constant, std::fabs(angle), *module, form.starts};
   const double target = std::fabs(TargetRatio(read, kProgramPi));
-  result.inputs = {read.constant, std::fabs(read.angle_deg), std::fabs(read.module), read.starts};
+  result.inputs = read;
   if (!texts.lead_angle.empty()) {
-    result.lead_angle_deg = ParseAngleText(HalfWidthNumberText(texts.lead_angle));
+    result.lead_angle_deg =
+        Angle(texts.lead_angle, Field::LeadAngle, u"滚刀导程角λ", 0, 45, u"须在 0° 到 45° 之间（不含 45°）");
   }
   if (!texts.face_width.empty()) {
-    double width = 0;
-    if (!ExactNumber(ToUtf8(HalfWidthNumberText(texts.face_width)), width) || !std::isfinite(width) ||
-        !(width > 0)) {
+    const std::optional<double> width = NumberOfWholeText(texts.face_width, u"mm");
+    if (!width || !(*width > 0)) {
       Invalid(FailureKind::InvalidArgument, Field::FaceWidth, u"齿宽B", texts.face_width, u"须为大于 0 的数");
     }
     result.face_width_mm = width;
@@ -149,6 +168,7 @@ SetupResult SetupRun(const SetupTexts& texts) {
       if (rank.placeholder) continue;
       rank.mounting = SetupArrangement(rank.row.a2, rank.row.b2, rank.row.c2, rank.row.d2, result.mount_rule);
       rank.fits = rank.mounting.has_value();
+      rank.warning = DifferentialWarning(rank.row.error, result.face_width_mm, result.inputs);
     }
   }
   result.setting = SettingAngle(result.inputs.angle_deg, result.lead_angle_deg, result.hand, result.hob_hand);

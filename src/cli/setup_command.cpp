@@ -80,10 +80,6 @@ bool Parse(std::vector<std::string> arguments, const Language& language, SetupAr
     RequireFieldText(option, *text, language);
   }
   if (!teeth) throw UsageError(FromUtf8(say("缺少 --teeth：工件齿数 z 必须给出", "--teeth is required")));
-  if (teeth->empty() || teeth->find_first_not_of("0123456789") != std::string::npos) {
-    throw UsageError(FromUtf8("--teeth" + std::string(say(" 的值“", " takes a whole number of at least 1, not \"")) +
-                              *teeth + say("”无效：须为正整数", "\"")));
-  }
   for (const auto& [option, text] : {std::pair{"--hand", &hand}, {"--hob-hand", &hob_hand}}) {
     if (*text && **text != "左" && **text != "右") {
       throw UsageError(FromUtf8(std::string(option) + say(" 的值须为“左”或“右”", " takes 左 or 右, not \"") +
@@ -158,6 +154,7 @@ void PrintTable(const SetupResult& result) {
     figures += "  螺旋线偏差 " + (d.helix_deviation_um ? FixedText(*d.helix_deviation_um, 2) + " µm" : "（给出齿宽 B）");
     figures += "  挂法 " + MountText(d.mounting, "a2、c2", "b2、d2");
     PrintLine(figures);
+    if (d.warning) PrintLine("            " + Red(*d.warning));
   }
   const std::string relation = RelationText(result.setting);
   if (result.setting.angle_deg) {
@@ -214,9 +211,11 @@ json Document(const SetupResult& result) {
                                {"swapped", std::string(d.mounting->swapped)},
                                {"ratio", *d.ratio},
                                {"error", d.row.error},
+                               {"target", *result.differential_target},
                                {"helix_angle_deg", OrNull(d.helix_angle_deg)},
                                {"helix_angle_error_arcsec", OrNull(d.helix_angle_error_arcsec)},
-                               {"helix_deviation_um", OrNull(d.helix_deviation_um)}};
+                               {"helix_deviation_um", OrNull(d.helix_deviation_um)},
+                               {"warning", d.warning ? json(*d.warning) : json(nullptr)}};
     }
     setups.push_back(entry);
   }

@@ -16,6 +16,11 @@ UsageError::UsageError(std::u16string message) : std::runtime_error(ToUtf8(messa
 
 Language UserLanguage() { return {platform::UserReadsChinese()}; }
 
+std::string Red(std::string_view utf8) {
+  static const bool colour = platform::TerminalShowsColour();
+  return colour ? "\x1b[31m" + std::string(utf8) + "\x1b[0m" : std::string(utf8);
+}
+
 void Print(std::string_view utf8) { std::cout << platform::TerminalText(FromUtf8(utf8)); }
 
 void PrintLine(std::string_view utf8) {

@@ -47,6 +47,9 @@ Language UserLanguage();
 void Print(std::string_view utf8);
 void PrintLine(std::string_view utf8);
 
+// `utf8` in red where the terminal shows colours, else as it is.
+std::string Red(std::string_view utf8);
+
 // "kestrova-cli: <message>" on standard error, in the terminal's charset.
 void Complain(const std::u16string& message);
 

@@ -1,6 +1,9 @@
 #include "convert/angle_text.h"
 
+#include <charconv>
 #include <string>
+
+#include "convert/field_text.h"
 
 #include "convert/leading_number.h"
 #include "base/run_failure.h"
@@ -8,29 +11,83 @@
 
 namespace kestrova {
 
-namespace {
-
 // Deliberately wider than the three ASCII marks: a Chinese input method's
-// punctuation gives ’ ” or ′ ″ (or full-width ＇ ＂) for ' and ", and º or ˚
-// stand for °. Read as their twins, or the seconds would vanish unseen.
-// Each is one UTF-16 unit, so every position stays where it was.
-std::u16string WithAsciiMarks(std::u16string_view typed) {
+// punctuation gives ’ ” or ′ ″ (or full-width ＇ ＂) for ' and ", º or ˚
+// stand for °, and a Chinese operator writes 9度9分9秒. Read as their twins,
+// or the minutes and seconds would vanish unseen.
+std::u16string AsciiAngleMarks(std::u16string_view typed) {
   std::u16string text(typed);
   for (char16_t& c : text) {
     switch (c) {
-      case u'’': case u'′': case u'＇': c = u'\''; break;
-      case u'”': case u'″': case u'＂': c = u'"'; break;
-      case u'º': case u'˚': c = u'°'; break;
+      case u'’': case u'′': case u'＇': case u'分': c = u'\''; break;
+      case u'”': case u'″': case u'＂': case u'秒': c = u'"'; break;
+      case u'º': case u'˚': case u'度': c = u'°'; break;
       default: break;
     }
   }
   return text;
 }
 
-}  // namespace
+std::optional<double> AngleOfWholeText(std::u16string_view typed) {
+  const std::u16string text = AsciiAngleMarks(HalfWidthNumberText(typed));
+  std::size_t i = 0;
+  auto skip_blanks = [&] {
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+  };
+  skip_blanks();
+  double sign = 1;
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+    sign = text[i] == u'-' ? -1 : 1;
+    ++i;
+    skip_blanks();
+  }
+  double parts[3] = {0, 0, 0};  // degrees, minutes, seconds
+  int next = 0;                 // the first part still free
+  bool any = false;
+  bool unmarked = false;  // a number without its mark ends the angle
+  while (true) {
+    skip_blanks();
+    if (i == text.size()) break;
+    if (unmarked || next > 2) return std::nullopt;
+    std::string digits;
+    while (i < text.size() && ((text[i] >= u'0' && text[i] <= u'9') || text[i] == u'.')) {
+      digits += static_cast<char>(text[i++]);
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                              std::chars_format::fixed);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    skip_blanks();
+    int part = -1;
+    if (i < text.size()) {
+      if (text[i] == u'°') part = 0;
+      else if (text[i] == u'\'') part = 1;
+      else if (text[i] == u'"') part = 2;
+    }
+    if (part >= 0) {
+      if (part < next) return std::nullopt;
+      ++i;
+    } else {
+      // Unmarked: degrees alone, or the part after the last mark as
+      // ParseAngleText reads it (minutes after °, seconds after ').
+      if (next == 0 || next == 3) {
+        if (any) return std::nullopt;
+        part = 0;
+      } else {
+        part = next;
+      }
+      unmarked = true;
+    }
+    parts[part] = value;
+    next = part + 1;
+    any = true;
+  }
+  if (!any) return std::nullopt;
+  return sign * ((parts[0] + parts[1] / 60) + parts[2] / 3600);
+}
 
 double ParseAngleText(std::u16string_view typed) {
-  const std::u16string marked = WithAsciiMarks(typed);
+  const std::u16string marked = AsciiAngleMarks(typed);
   const std::u16string_view text = marked;
   const std::int64_t d = FindText(text, u"°");
   const std::int64_t m = FindText(text, u"'");

@@ -1,6 +1,8 @@
 // ParseAngleText: an angle written in degrees, minutes and seconds.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace kestrova {
@@ -31,5 +33,27 @@ namespace kestrova {
 // An apostrophe before the degree sign makes the minutes' slice negative:
 // throws RunFailure(InvalidArgument).
 double ParseAngleText(std::u16string_view typed);
+
+// The marks a Chinese operator types read as their ASCII twins, as
+// ParseAngleText reads them: º ˚ 度 as °; ’ ′ ＇ 分 as '; ” ″ ＂ 秒 as ".
+// Each is one UTF-16 unit, so every position stays where it was.
+//   AsciiAngleMarks(u"9度9分9秒") -> u"9°9'9\""
+std::u16string AsciiAngleMarks(std::u16string_view typed);
+
+// The angle that the whole of `typed` spells, in decimal degrees, or nothing
+// when any of it is not part of an angle. An angle is a plain decimal number
+// of degrees, or numbers each followed by its mark, degrees, minutes and
+// seconds in this order, each at most once; the last number may go without
+// its mark where ParseAngleText reads it the same way (minutes after the
+// degrees, seconds after the minutes). Blanks between the parts, a sign in
+// front (of the whole angle), full-width digits and the marks of
+// AsciiAngleMarks are taken; exponents, inf and nan are not.
+//   AngleOfWholeText(u"9°9'9\"")   -> 9.1525
+//   AngleOfWholeText(u"9度9分9秒")  -> 9.1525
+//   AngleOfWholeText(u"15°30")      -> 15.5
+//   AngleOfWholeText(u"-9°9'9\"")  -> -9.1525
+//   AngleOfWholeText(u"9,15")       -> nothing
+//   AngleOfWholeText(u"abc")        -> nothing
+std::optional<double> AngleOfWholeText(std::u16string_view typed);
 
 }  // namespace kestrova

@@ -1,6 +1,10 @@
 #include "convert/field_text.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "base/run_failure.h"
+#include "convert/leading_number.h"
 
 namespace kestrova {
 
@@ -26,6 +30,26 @@ std::u16string HalfWidthNumberText(std::u16string_view typed) {
 
 bool HasControlCharacter(std::u16string_view text) {
   return std::any_of(text.begin(), text.end(), [](char16_t c) { return c < 0x20 || c == 0x7F; });
+}
+
+std::optional<double> NumberOfWholeText(std::u16string_view typed, std::u16string_view unit) {
+  std::u16string text = HalfWidthNumberText(typed);
+  const std::size_t last = text.find_last_not_of(u" \t");
+  if (last == std::u16string::npos) return std::nullopt;
+  text.erase(last + 1);
+  if (!unit.empty() && text.ends_with(unit)) text.erase(text.size() - unit.size());
+  std::string ascii;
+  for (const char16_t c : text) {
+    if (c > 0x7E) return std::nullopt;
+    ascii += static_cast<char>(c);
+  }
+  double value = 0;
+  try {
+    if (!ExactNumber(ascii, value) || !std::isfinite(value)) return std::nullopt;
+  } catch (const RunFailure&) {
+    return std::nullopt;  // beyond the 64-bit range
+  }
+  return value;
 }
 
 }  // namespace kestrova

@@ -1,6 +1,7 @@
 // What an operator types into a field, made readable by the conversions.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,13 @@ std::u16string HalfWidthNumberText(std::u16string_view typed);
 // which would break the report's lines.
 //   HasControlCharacter(u"9\n") -> true
 bool HasControlCharacter(std::u16string_view text);
+
+// The number that the whole of `typed` spells (blanks around it, full-width
+// digits and, when given, `unit` after it allowed), or nothing: a text that
+// only starts with a number, inf, nan or a number beyond the 64-bit range.
+//   NumberOfWholeText(u"20 mm", u"mm") -> 20
+//   NumberOfWholeText(u"3abc")         -> nothing
+//   NumberOfWholeText(u"inf")          -> nothing
+std::optional<double> NumberOfWholeText(std::u16string_view typed, std::u16string_view unit = {});
 
 }  // namespace kestrova

@@ -26,4 +26,8 @@ void UseUtf8Terminal();
 // UseUtf8Terminal set to it.
 std::string TerminalText(std::u16string_view text);
 
+// Whether standard output is a terminal that shows colours (ANSI escape
+// sequences), and the user has not asked for none (NO_COLOR).
+bool TerminalShowsColour();
+
 }  // namespace kestrova::platform

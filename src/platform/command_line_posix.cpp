@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string_view>
 
@@ -24,5 +26,12 @@ bool UserReadsChinese() {
 void UseUtf8Terminal() {}
 
 std::string TerminalText(std::u16string_view text) { return ToAnsi(text); }
+
+bool TerminalShowsColour() {
+  const char* no_colour = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  return isatty(STDOUT_FILENO) == 1 && (no_colour == nullptr || *no_colour == '\0') &&
+         !(term != nullptr && std::string_view(term) == "dumb");
+}
 
 }  // namespace kestrova::platform

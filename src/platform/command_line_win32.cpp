@@ -1,6 +1,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdlib>
+
 #include "base/utf.h"
 #include "platform/command_line.h"
 
@@ -24,5 +26,14 @@ bool UserReadsChinese() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LA
 void UseUtf8Terminal() { SetConsoleOutputCP(CP_UTF8); }
 
 std::string TerminalText(std::u16string_view text) { return ToUtf8(text); }
+
+bool TerminalShowsColour() {
+  const char* no_colour = std::getenv("NO_COLOR");
+  if (no_colour != nullptr && *no_colour != '\0') return false;
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (out == INVALID_HANDLE_VALUE || !GetConsoleMode(out, &mode)) return false;  // a pipe or a file
+  return SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
 
 }  // namespace kestrova::platform

@@ -1,7 +1,10 @@
 #include "setup/figure_text.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace kestrova {
 
@@ -15,6 +18,23 @@ std::string FixedText(double value, int decimals) {
   std::string text(buffer,
                    std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr);
   return text.find_first_not_of("-0.") == std::string::npos && text[0] == '-' ? text.substr(1) : text;
+}
+
+std::string SignificantText(double value, int digits) {
+  if (value == 0 || !std::isfinite(value)) return ShortestText(value == 0 ? 0.0 : value);
+  char buffer[64];
+  const std::string scientific(
+      buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1).ptr);
+  const std::size_t e = scientific.find('e');
+  const int exponent = std::stoi(scientific.substr(e + 1));
+  if (exponent >= -3 && exponent < 3) {
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                                             std::max(0, digits - 1 - exponent)).ptr);
+  }
+  static const char* const kSuperscripts[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+  std::string power = exponent < 0 ? "⁻" : "";
+  for (const char c : std::to_string(std::abs(exponent))) power += kSuperscripts[c - '0'];
+  return scientific.substr(0, e) + "×10" + power;
 }
 
 std::string WholeText(double value) { return std::to_string(static_cast<long long>(std::llround(value))); }

@@ -15,6 +15,14 @@ std::string ShortestText(double value);
 //   FixedText(-0.001, 2) -> "0.00"
 std::string FixedText(double value, int decimals);
 
+// `digits` significant digits, as a person reads them: plain from 0.001 up
+// to 1000, else as a power of ten with superscript digits (UTF-8).
+//   SignificantText(1.1708605389681992e-06, 3) -> "1.17×10⁻⁶"
+//   SignificantText(45.937, 3)                 -> "45.9"
+//   SignificantText(45937, 3)                  -> "4.59×10⁴"
+//   SignificantText(0, 3)                      -> "0"
+std::string SignificantText(double value, int digits);
+
 // A tooth count: WholeText(57) -> "57".
 std::string WholeText(double value);
 

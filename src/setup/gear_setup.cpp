@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "setup/figure_text.h"
+
 namespace kestrova {
 
 std::string DegreesMinutesSeconds(double degrees) {
@@ -25,6 +27,26 @@ std::optional<double> HelixAngle(double ratio, double target_ratio, const HelixI
   return (std::asin(sine) / pi) * 180;
 }
 
+std::optional<double> LeadDeviationUm(double ratio_error, double face_width_mm, const HelixInputs& inputs,
+                                      double pi) {
+  const double cosine = std::cos((inputs.angle_deg / 180) * pi);
+  if (inputs.constant == 0 || !(cosine > 0)) return std::nullopt;
+  // sin β′ − sin β = (ratio − target)·mn·K/C.
+  const double sine_error = ((ratio_error * std::fabs(inputs.module)) * std::fabs(inputs.starts)) /
+                            std::fabs(inputs.constant);
+  return 1000 * face_width_mm * sine_error / cosine;
+}
+
+std::optional<std::string> DifferentialWarning(double ratio_error, std::optional<double> face_width_mm,
+                                               const HelixInputs& inputs) {
+  const double width = face_width_mm.value_or(kLeadWarningWidthMm);
+  // The program's π, as everywhere the set-up turns degrees into radians.
+  const std::optional<double> deviation = LeadDeviationUm(ratio_error, width, inputs, 3.1415926535);
+  if (!deviation || !(*deviation > kLeadWarningUm)) return std::nullopt;
+  return "差动挂轮误差过大：齿宽 " + ShortestText(width) + " mm 上螺旋线偏差 " + SignificantText(*deviation, 3) +
+         " µm，超过 " + ShortestText(kLeadWarningUm) + " µm";
+}
+
 std::array<RankSetup, 3> AnalyseRanks(const TopThree& table, double target_ratio, const HelixInputs& inputs,
                                       double pi, double clearance, std::optional<double> face_width_mm) {
   std::array<RankSetup, 3> ranks{};
@@ -41,12 +63,8 @@ std::array<RankSetup, 3> AnalyseRanks(const TopThree& table, double target_ratio
     setup.helix_angle_deg = HelixAngle(ratio, target_ratio, inputs, pi);
     if (setup.helix_angle_deg) {
       setup.helix_angle_error_arcsec = (*setup.helix_angle_deg - inputs.angle_deg) * 3600;
-      if (face_width_mm) {
-        const double achieved = std::tan((*setup.helix_angle_deg / 180) * pi);
-        const double wanted = std::tan((inputs.angle_deg / 180) * pi);
-        setup.helix_deviation_um = *face_width_mm * std::fabs(achieved - wanted) * 1000;
-      }
     }
+    if (face_width_mm) setup.helix_deviation_um = LeadDeviationUm(row.error, *face_width_mm, inputs, pi);
     setup.mounting = MountingArrangement(row.a2, row.b2, row.c2, row.d2, clearance);
     setup.fits = setup.mounting.has_value();
   }

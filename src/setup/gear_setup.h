@@ -30,9 +30,10 @@ struct RankSetup {
   std::optional<double> relative_error;  // error / |target|; empty when the target is 0
   std::optional<double> helix_angle_deg;           // β′, from sin β′ = ratio·mn·K / C
   std::optional<double> helix_angle_error_arcsec;  // (β′ − β)·3600
-  std::optional<double> helix_deviation_um;        // B·|tan β′ − tan β|·1000, with a face width B
+  std::optional<double> helix_deviation_um;        // LeadDeviationUm over the face width B, when given
   std::optional<Arrangement> mounting;   // the first arrangement that fits; empty when none does
   bool fits = false;
+  std::optional<std::string> warning;    // DifferentialWarning (UTF-8), set by the set-up
 };
 
 // An angle in degrees as D°M'S.ss" (UTF-8), the seconds rounded to hundredths:
@@ -48,6 +49,28 @@ inline bool IsPlaceholder(const RankRow& row) { return !row.taken; }
 // Empty when |ratio·mn·K / C| > 1 or C is 0.
 //   HelixAngle(target, inputs, pi) -> inputs.angle_deg, for the exact target
 std::optional<double> HelixAngle(double ratio, double target_ratio, const HelixInputs& inputs, double pi);
+
+// How far, in µm, the cut tooth's helix strays from the wanted one over a
+// face width of `face_width_mm`, for a differential ratio `ratio_error` off
+// its target. The machine sets the lead, not the angle: the blank keeps its
+// diameter mn·z/cos β, so on it the cut helix has tan β″ = sin β′/cos β, and
+// the deviation is 1000·B·|sin β′ − sin β|/cos β, where
+// sin β′ − sin β = ratio_error·mn·K/C. Nothing for C = 0 or |β| >= 90°.
+//   LeadDeviationUm(0.001, 40, {9, 0, 2, 1}, pi) -> 8.888... (β = 0: 1000·40·0.001·2/9)
+std::optional<double> LeadDeviationUm(double ratio_error, double face_width_mm, const HelixInputs& inputs,
+                                      double pi);
+
+// A set-up whose differential leaves more lead deviation than a set-up may:
+// 20 µm over the face width B, or over 100 mm when B is not given.
+inline constexpr double kLeadWarningUm = 20;
+inline constexpr double kLeadWarningWidthMm = 100;
+
+// "差动挂轮误差过大：…" (UTF-8) when the train's lead deviation over B (or
+// 100 mm) exceeds kLeadWarningUm; nothing otherwise.
+//   DifferentialWarning(0.33, 40, {9, 15, 3, 1})
+//     -> "差动挂轮误差过大：齿宽 40 mm 上螺旋线偏差 4.59×10⁴ µm，超过 20 µm"
+std::optional<std::string> DifferentialWarning(double ratio_error, std::optional<double> face_width_mm,
+                                               const HelixInputs& inputs);
 
 // The three ranks of `table`, for the target and inputs of its run:
 //   ranks[0].helix_angle_error_arcsec -> 0 for an exact hit

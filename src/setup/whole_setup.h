@@ -15,6 +15,10 @@
 
 namespace kestrova {
 
+// The largest tooth count of a workpiece or a change gear that a set-up
+// takes: beyond any real machine, and it keeps every search within a second.
+inline constexpr std::int64_t kMaxSetupTeeth = 1000;
+
 // What the search needs, as plain values.
 struct SetupProblem {
   std::vector<double> gears;  // the box in file order: whole numbers 1..kMaxSetupNumber, copies allowed
