@@ -180,6 +180,62 @@ TEST(ParseAngleText, DegreesMinutesSeconds) {
   }
 }
 
+TEST(AngleOfWholeText, AWholeAngleOrNothing) {
+  struct Case {
+    const char* text;
+    std::optional<double> expected;
+  };
+  const std::vector<Case> cases = {
+      {"9°9'9\"", 9.1525},       {"9度9分9秒", 9.1525},   {"9.5", 9.5},
+      {"15°30", 15.5},           {"30'15\"", 0.5041666666666667}, {"9°30\"", 9.008333333333333},
+      {" 9° 30' 15.5\" ", 9.504305555555556}, {"-9°9'9\"", -9.1525}, {"+9", 9},
+      {"9°", 9},                 {"９°９'９\"", 9.1525},
+      {"", std::nullopt},        {"abc", std::nullopt},   {"inf", std::nullopt},
+      {"nan", std::nullopt},     {"9,15", std::nullopt},  {"3abc", std::nullopt},
+      {"3<&>", std::nullopt},    {"1e3", std::nullopt},   {"9'9°", std::nullopt},
+      {"9°9°", std::nullopt},    {"9 9", std::nullopt},   {"9\"9", std::nullopt},
+      {"°", std::nullopt},       {"-", std::nullopt},     {"9..5", std::nullopt},
+      {"0x10", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<double> got = AngleOfWholeText(U16(c.text));
+    ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.text;
+    if (got) {
+      EXPECT_DOUBLE_EQ(*got, *c.expected) << c.text;
+    }
+  }
+  // Where ParseAngleText reads an angle whole, the two agree to the bit.
+  for (const char* text : {"9°9'9\"", "15°30", "30'15\"", "9°30\"", "9.5", "9° 30' 15.5\""}) {
+    EXPECT_EQ(AngleOfWholeText(U16(text)), ParseAngleText(U16(text))) << text;
+  }
+}
+
+TEST(NumberOfWholeText, AWholeNumberOrNothing) {
+  struct Case {
+    const char* text;
+    const char* unit;
+    std::optional<double> expected;
+  };
+  const std::vector<Case> cases = {
+      {"20", "", 20},          {" 20 ", "", 20},        {"20 mm", "mm", 20},   {"20mm", "mm", 20},
+      {"２０", "", 20},        {"2.5", "", 2.5},        {"-3", "", -3},        {"1e2", "", 100},
+      {"20 mm", "", std::nullopt}, {"3abc", "", std::nullopt}, {"inf", "", std::nullopt},
+      {"nan", "", std::nullopt},   {"9,15", "", std::nullopt}, {"0x10", "", std::nullopt},
+      {"", "", std::nullopt},      {"mm", "mm", std::nullopt}, {"1e400", "", std::nullopt},
+      {"3<&>", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NumberOfWholeText(U16(c.text), U16(c.unit)), c.expected) << c.text;
+  }
+}
+
+TEST(ParseAngleText, ChineseUnitsReadAsMarks) {
+  // 9度9分9秒 is 9°9'9", not 9° (which gave another train).
+  EXPECT_EQ(ParseAngleText(u"9度9分9秒"), 9.1525);
+  EXPECT_EQ(ParseAngleText(u"9度30"), 9.5);
+  EXPECT_EQ(ParseAngleText(u"30分15秒"), ParseAngleText(u"30'15\""));
+}
+
 TEST(ParseAngleText, InputMethodMarksReadAsTheirAsciiTwins) {
   const std::vector<std::string> texts = {"9°9'9\"", "-9°9'9\"", "9°30\"", "30'15\"", "9°9'",
                                           "9°30", "30\"", "9° 30' 15.5\""};

@@ -12,6 +12,7 @@
 #include "base/utf.h"
 #include "pages/setup_sheet.h"
 #include "pages/train_drawing.h"
+#include "setup_environment.h"
 #include "test_files.h"
 #include "test_text.h"
 
@@ -22,22 +23,8 @@ using testing::ReadBytes;
 using testing::U8;
 using testing::WriteBytes;
 
-class SheetTest : public testing::RunEnvironment {
+class SheetTest : public testing::SetupEnvironment {
  protected:
-  void SetUp() override {
-    RunEnvironment::SetUp();
-    for (const char* name : {"机床.toml", "挂轮库.txt"}) {
-      std::filesystem::copy_file(std::filesystem::path(KESTROVA_EXAMPLES) / name, work() / name);
-    }
-  }
-  SetupTexts Texts() const {
-    SetupTexts texts = InitialSetupTexts();
-    texts.machine_file = (work() / "机床.toml").u16string();
-    texts.teeth = u"57";
-    texts.lead_angle = u"3°5'";
-    texts.face_width = u"40";
-    return texts;
-  }
   static std::string Sheet(const SetupResult& result) { return SetupSheetHtml(result, {"2026-12-13 06:10:00", "9.9.9"}); }
 };
 

@@ -321,6 +321,16 @@ TEST_F(ProfileTest, AGbkProfileOnAGbkSystem) {
 }
 #endif
 
+// GB18030, as Chinese Notepad, Excel and WPS save it, read whatever the
+// locale: a name outside GBK (𠀀, four bytes in GB18030) comes through too.
+TEST_F(ProfileTest, AProfileThatIsNotUtf8ReadsAsGb18030) {
+  std::string text = kGoodProfile;
+  text.replace(text.find("Y3150E"), 6, "滚齿机𠀀");
+  const std::filesystem::path file = folder_ / "machine.toml";
+  testing::WriteBytes(file, platform::EncodeText(testing::U16(text), "GB18030"));
+  EXPECT_EQ(ReadMachineProfile(file.u16string()).name, u"滚齿机𠀀");
+}
+
 TEST_F(ProfileTest, BadProfilesNameTheFileTheLineAndTheKey) {
   auto with = [](const std::string& key, const std::string& line) {
     std::string text = kGoodProfile;
@@ -354,6 +364,17 @@ TEST_F(ProfileTest, BadProfilesNameTheFileTheLineAndTheKey) {
       {with("index_ef", "index_ef = [36, 36]"), "键 index_ef"},
       {with("buyable", "buyable = [120, 20]"), "第 8 行，键 buyable"},
       {with("buyable", "buyable = [20]"), "第 8 行，键 buyable"},
+      {with("buyable", "buyable = [1, 1000000]"), "第 8 行，键 buyable：须为 [最少齿数, 最多齿数]，两个 1 到 1000 的整数"},
+      {kGoodProfile + "shaft_distanse = 180\n", "第 9 行，键 shaft_distanse：没有这个键"},
+      {with("name", "name = \"Y3150E\\n\""), "第 1 行，键 name：不能含有换行符"},
+      {with("library", "library = \".\""), "第 7 行，键 library：须为挂轮库文件的名字"},
+      {with("library", "library = \"..\""), "第 7 行，键 library：须为挂轮库文件的名字"},
+      {with("index_ef", "index_ef = [" + [] {
+         std::string pairs;
+         for (int i = 0; i < 21; ++i) pairs += (i ? ", " : "") + std::string("[36, 36]");
+         return pairs;
+       }() + "]"),
+       "第 4 行，键 index_ef：最多 20 对，这里有 21 对"},
   };
   for (const Case& c : cases) {
     const std::filesystem::path file = Write(c.text);

@@ -90,7 +90,7 @@ SetupResult SetupRun(const SetupTexts& texts) {
   if (!module || !(*module > 0)) {
     Invalid(FailureKind::InvalidArgument, Field::Module, u"法向模数mn", texts.module, u"须为大于 0 的数（可带 mm）");
   }
-  const double angle = Angle(texts.angle, Field::Angle, u"螺旋角 β", -90, 90, u"须小于 90°");
+  const double angle = Angle(texts.angle, Field::Angle, u"螺旋角 β", std::nextafter(-90.0, 0.0), 90, u"须小于 90°");
   const std::int64_t starts =
       WholeNumber(texts.starts, FailureKind::InvalidArgument, Field::Starts, u"滚刀头数K", kMaxSetupNumber);
   result.hand = ReadHand(texts.hand, Field::Hand, u"工件旋向");

@@ -11,6 +11,7 @@ namespace {
 UINT CodePageOf(const std::string& charset) {
   if (charset == "UTF-8") return CP_UTF8;
   if (charset == "GBK" || charset == "CP936") return 936;
+  if (charset == "GB18030") return 54936;
   if (charset.rfind("CP", 0) == 0) return static_cast<UINT>(std::stoul(charset.substr(2)));
   throw std::invalid_argument("unknown charset " + charset);
 }
@@ -53,6 +54,8 @@ std::u16string DecodeText(std::string_view bytes, const std::string& charset) {
   const UINT cp = CodePageOf(charset);
   const int length = static_cast<int>(bytes.size());
   const int size = MultiByteToWideChar(cp, 0, bytes.data(), length, nullptr, 0);
+  // A system without GB18030 still reads its GBK part.
+  if (size <= 0 && cp == 54936) return DecodeText(bytes, "GBK");
   std::u16string out(static_cast<std::size_t>(size), u'\0');
   MultiByteToWideChar(cp, 0, bytes.data(), length, reinterpret_cast<wchar_t*>(out.data()), size);
   return out;

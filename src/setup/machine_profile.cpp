@@ -1,17 +1,21 @@
 #include "setup/machine_profile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include <toml++/toml.h>
 
 #include "base/run_failure.h"
 #include "base/utf.h"
+#include "convert/field_text.h"
 #include "convert/leading_number.h"
 #include "platform/file.h"
 #include "platform/system_error.h"
 #include "platform/text_encoding.h"
 #include "setup/index_train.h"
+#include "setup/whole_setup.h"
 
 namespace kestrova {
 
@@ -19,6 +23,11 @@ namespace {
 
 // A profile is a few hundred bytes; anything much larger is another file.
 constexpr std::uint64_t kProfileLimit = 1 << 20;
+
+// The keys a profile may hold; any other is a typo that would be ignored.
+constexpr std::string_view kKnownKeys[] = {"name",      "differential_constant", "index_constant", "index_ef",
+                                           "clearance", "gear_module",           "library",        "buyable",
+                                           "shaft_distance"};
 
 class ProfileReader {
  public:
@@ -44,7 +53,9 @@ class ProfileReader {
     const auto text = node.value<std::string>();
     if (!node.is_string() || !text) Fail(key, Line(node), u"须为文本（用双引号括起来）");
     if (text->empty()) Fail(key, Line(node), u"不能为空");
-    return FromUtf8(*text);
+    const std::u16string value = FromUtf8(*text);
+    if (HasControlCharacter(value)) Fail(key, Line(node), u"不能含有换行符、制表符等控制字符");
+    return value;
   }
 
   // A number written as an integer or a float, at least `minimum` (or above it).
@@ -70,11 +81,15 @@ class ProfileReader {
     return WholeOf(node);
   }
 
-  // [[e, f], ...]: at least one pair of whole numbers.
+  // [[e, f], ...]: one to kMaxPairs pairs of whole numbers.
   std::vector<std::pair<std::int64_t, std::int64_t>> Pairs(std::string_view key) const {
     const toml::node& node = Need(key);
     const toml::array* list = node.as_array();
     if (list == nullptr || list->empty()) Fail(key, Line(node), u"须为一组 [e, f] 数对，例如 [[36, 36], [48, 24]]");
+    if (list->size() > kMaxPairs) {
+      Fail(key, Line(node), u"最多 " + AsciiText(std::to_string(kMaxPairs)) + u" 对，这里有 " +
+                                AsciiText(std::to_string(list->size())) + u" 对");
+    }
     std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
     for (const toml::node& item : *list) {
       const toml::array* pair = item.as_array();
@@ -86,18 +101,30 @@ class ProfileReader {
     return pairs;
   }
 
-  // [low, high]: whole numbers, low <= high.
+  // [low, high]: tooth counts 1..kMaxSetupTeeth, low <= high.
   std::pair<std::int64_t, std::int64_t> Range(std::string_view key) const {
     const toml::node& node = Need(key);
     const toml::array* pair = node.as_array();
     if (pair == nullptr || pair->size() != 2 || !IsWhole(*pair->get(0)) || !IsWhole(*pair->get(1)) ||
-        WholeOf(*pair->get(0)) > WholeOf(*pair->get(1))) {
-      Fail(key, Line(node), u"须为 [最少齿数, 最多齿数]，两个 1 到 1000000 的整数，前一个不大于后一个");
+        WholeOf(*pair->get(0)) > WholeOf(*pair->get(1)) || WholeOf(*pair->get(1)) > kMaxSetupTeeth) {
+      Fail(key, Line(node), u"须为 [最少齿数, 最多齿数]，两个 1 到 " + AsciiText(std::to_string(kMaxSetupTeeth)) +
+                                u" 的整数，前一个不大于后一个");
     }
     return {WholeOf(*pair->get(0)), WholeOf(*pair->get(1))};
   }
 
   int LineOf(std::string_view key) const { return Line(Need(key)); }
+
+  void RequireKnownKeys() const {
+    for (const auto& [key, node] : table_) {
+      if (std::find(std::begin(kKnownKeys), std::end(kKnownKeys), key.str()) == std::end(kKnownKeys)) {
+        Fail(key.str(), Line(node), u"没有这个键（是否拼错了？）");
+      }
+    }
+  }
+
+  // Beyond any real machine, and each pair multiplies the search.
+  static constexpr std::size_t kMaxPairs = 20;
 
  private:
   static constexpr const char16_t* kWholeWords = u"须为 1 到 1000000 的整数";
@@ -105,11 +132,14 @@ class ProfileReader {
   const std::filesystem::path& file_;
 };
 
-// The profile's text as UTF-8: as it is when valid, else from the ANSI code page.
+// The profile's text as UTF-8: as it is when valid, else read as GB18030,
+// the superset of GBK that Chinese Notepad, Excel and WPS save, whatever the
+// locale of the system reading it.
 std::string AsUtf8(std::string_view bytes) {
   if (ToUtf8(FromUtf8(bytes)) == bytes) return std::string(bytes);
-  return ToUtf8(platform::FromAnsi(bytes));
+  return ToUtf8(platform::DecodeText(bytes, "GB18030"));
 }
+
 
 }  // namespace
 
@@ -126,6 +156,7 @@ MachineProfile ParseMachineProfile(std::string_view bytes, const std::filesystem
                      Field::Machine);
   }
   const ProfileReader read(table, file);
+  read.RequireKnownKeys();
   MachineProfile profile;
   profile.file = file;
   profile.name = read.Text("name");
@@ -139,6 +170,10 @@ MachineProfile ParseMachineProfile(std::string_view bytes, const std::filesystem
   const std::optional<std::filesystem::path> library = platform::PathFromText(profile.library_text);
   if (!library) read.Fail("library", profile.library_line, u"文件名含有系统无法表示的字符");
   profile.library = platform::AbsolutePath(file.parent_path() / *library);
+  const std::filesystem::path library_name = library->filename();
+  if (library_name.empty() || library_name == "." || library_name == "..") {
+    read.Fail("library", profile.library_line, u"须为挂轮库文件的名字，不是文件夹");
+  }
   std::tie(profile.buyable_low, profile.buyable_high) = read.Range("buyable");
   if (table.contains("shaft_distance")) profile.shaft_distance = read.Number("shaft_distance", 0, true);
   return profile;

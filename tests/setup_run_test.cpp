@@ -1,0 +1,142 @@
+// The set-up reads its fields whole and strictly: a typo fails on its field,
+// never becoming another set-up; limits keep every run short; a differential
+// too far from its target is flagged.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/setup_run.h"
+#include "base/utf.h"
+#include "setup_environment.h"
+#include "test_text.h"
+
+namespace kestrova {
+namespace {
+
+using testing::U16;
+using testing::WriteBytes;
+
+class SetupRunTest : public testing::SetupEnvironment {};
+
+TEST_F(SetupRunTest, ATypoFailsOnItsFieldAndNeverBecomesASetup) {
+  struct Case {
+    std::u16string SetupTexts::*field;
+    std::string text;
+    FailureKind kind;
+    Field at;
+    std::string message;  // a part of it
+  };
+  using K = FailureKind;
+  const std::vector<Case> cases = {
+      {&SetupTexts::angle, "abc", K::InvalidArgument, Field::Angle, "螺旋角 β“abc”不是角度"},
+      {&SetupTexts::angle, "inf", K::InvalidArgument, Field::Angle, "不是角度"},
+      {&SetupTexts::angle, "nan", K::InvalidArgument, Field::Angle, "不是角度"},
+      {&SetupTexts::angle, "9,15", K::InvalidArgument, Field::Angle, "不是角度"},
+      {&SetupTexts::angle, "3abc", K::InvalidArgument, Field::Angle, "不是角度"},
+      {&SetupTexts::angle, "3<&>", K::InvalidArgument, Field::Angle, "不是角度"},
+      {&SetupTexts::angle, "1e1", K::InvalidArgument, Field::Angle, "不是角度"},
+      {&SetupTexts::angle, "9'9°", K::InvalidArgument, Field::Angle, "不是角度"},
+      {&SetupTexts::angle, "9°9'9\"9", K::InvalidArgument, Field::Angle, "不是角度"},
+      {&SetupTexts::angle, "180", K::InvalidArgument, Field::Angle, "须小于 90°"},
+      {&SetupTexts::angle, "-90", K::InvalidArgument, Field::Angle, "须小于 90°"},
+      {&SetupTexts::angle, "1e300", K::InvalidArgument, Field::Angle, "不是角度"},
+      {&SetupTexts::lead_angle, "abc", K::InvalidArgument, Field::LeadAngle, "滚刀导程角λ“abc”不是角度"},
+      {&SetupTexts::lead_angle, "100", K::InvalidArgument, Field::LeadAngle, "须在 0° 到 45° 之间"},
+      {&SetupTexts::lead_angle, "45", K::InvalidArgument, Field::LeadAngle, "须在 0° 到 45° 之间"},
+      {&SetupTexts::lead_angle, "-1°", K::InvalidArgument, Field::LeadAngle, "须在 0° 到 45° 之间"},
+      {&SetupTexts::module, "3abc", K::InvalidArgument, Field::Module, "法向模数mn“3abc”"},
+      {&SetupTexts::module, "inf mm", K::InvalidArgument, Field::Module, "法向模数mn"},
+      {&SetupTexts::module, "2,5", K::InvalidArgument, Field::Module, "法向模数mn"},
+      {&SetupTexts::module, "0", K::InvalidArgument, Field::Module, "须为大于 0 的数"},
+      {&SetupTexts::face_width, "nan", K::InvalidArgument, Field::FaceWidth, "齿宽B“nan”"},
+      {&SetupTexts::face_width, "40<", K::InvalidArgument, Field::FaceWidth, "齿宽B"},
+      {&SetupTexts::starts, "1.5", K::InvalidArgument, Field::Starts, "滚刀头数K“1.5”"},
+      {&SetupTexts::starts, "1abc", K::InvalidArgument, Field::Starts, "滚刀头数K"},
+      {&SetupTexts::teeth, "57abc", K::InvalidToothCount, Field::Teeth, "齿数z“57abc”"},
+      {&SetupTexts::teeth, "1001", K::InvalidToothCount, Field::Teeth, "须为 1 到 1000 的整数"},
+      {&SetupTexts::teeth, "999919", K::InvalidToothCount, Field::Teeth, "须为 1 到 1000 的整数"},
+  };
+  for (const Case& c : cases) {
+    SetupTexts texts = Texts();
+    texts.*c.field = U16(c.text);
+    try {
+      SetupRun(texts);
+      ADD_FAILURE() << c.text << " gave a set-up";
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.kind(), c.kind) << c.text;
+      EXPECT_EQ(failure.field(), c.at) << c.text;
+      EXPECT_NE(ToUtf8(failure.message()).find(c.message), std::string::npos)
+          << c.text << ": " << ToUtf8(failure.message());
+    }
+  }
+}
+
+// What a Chinese operator types reads as its plain twin: 度分秒, full-width
+// digits, the unit after mn, minutes after the degree sign without a mark.
+TEST_F(SetupRunTest, TheWaysOfTypingOneValueGiveOneSetup) {
+  struct Case {
+    std::u16string SetupTexts::*field;
+    std::string plain;
+    std::vector<std::string> typed;
+  };
+  const std::vector<Case> cases = {
+      {&SetupTexts::angle, "9°9'9\"", {"9度9分9秒", "９°９'９\"", " 9° 9' 9\" ", "9°9′9″", "9.1525"}},
+      {&SetupTexts::angle, "15°30'", {"15°30", "15度30分", "15.5"}},
+      {&SetupTexts::angle, "-15", {"15"}},  // the hands, not the sign, turn the differential
+      {&SetupTexts::lead_angle, "3°5'", {"3度5分", "3°5"}},
+      {&SetupTexts::module, "20 mm", {"20", "20mm", "２０ mm", " 20 "}},
+      {&SetupTexts::teeth, "57", {"５７", " 57 "}},
+      {&SetupTexts::face_width, "40", {"40 mm", "４０"}},
+  };
+  for (const Case& c : cases) {
+    SetupTexts texts = Texts();
+    texts.*c.field = U16(c.plain);
+    const SetupResult plain = SetupRun(texts);
+    for (const std::string& typed : c.typed) {
+      texts.*c.field = U16(typed);
+      const SetupResult result = SetupRun(texts);
+      EXPECT_EQ(result.inputs.angle_deg, plain.inputs.angle_deg) << typed;
+      EXPECT_EQ(result.inputs.module, plain.inputs.module) << typed;
+      EXPECT_EQ(result.teeth, plain.teeth) << typed;
+      EXPECT_EQ(result.lead_angle_deg, plain.lead_angle_deg) << typed;
+      EXPECT_EQ(result.face_width_mm, plain.face_width_mm) << typed;
+      ASSERT_EQ(result.setups.size(), plain.setups.size()) << typed;
+      EXPECT_EQ(result.setups[0].differential, plain.setups[0].differential) << typed;
+    }
+  }
+}
+
+TEST_F(SetupRunTest, ABoxGearBeyondTheLimitFails) {
+  WriteBytes(work() / "挂轮库.txt", "box\r\n5\r\nteeth\r\n20\r\n25\r\n30\r\n57\r\n1001\r\n");
+  EXPECT_RUN_FAILURE(SetupRun(Texts()), FailureKind::InvalidToothCount, "“1001”超过 1000 齿");
+}
+
+// A box whose only differential is far off its target: four gears for the
+// index train and 20s for the rest. The set-up is given, and flagged.
+TEST_F(SetupRunTest, ADifferentialFarFromItsTargetIsFlagged) {
+  std::string box = "box\r\n100\r\nteeth\r\n24\r\n72\r\n30\r\n60\r\n";
+  for (int i = 0; i < 96; ++i) box += "20\r\n";
+  WriteBytes(work() / "挂轮库.txt", box);
+  SetupTexts texts = Texts();
+  texts.teeth = u"144";
+  texts.angle = u"15";
+  const SetupResult flagged = SetupRun(texts);
+  const RankSetup& rank = flagged.differential[0];
+  ASSERT_FALSE(rank.placeholder);
+  EXPECT_GT(rank.row.error, 0.05);  // against a target of 0.1165
+  ASSERT_TRUE(rank.warning);
+  EXPECT_NE(rank.warning->find("差动挂轮误差过大：齿宽 40 mm 上螺旋线偏差"), std::string::npos) << *rank.warning;
+  // Without B the deviation is judged over 100 mm.
+  texts.face_width.clear();
+  const SetupResult without_width = SetupRun(texts);
+  ASSERT_TRUE(without_width.differential[0].warning);
+  EXPECT_NE(without_width.differential[0].warning->find("齿宽 100 mm 上"), std::string::npos);
+  // The shop box at z = 57 cuts within 20 µm: no warning.
+  WriteBytes(work() / "挂轮库.txt", testing::ReadBytes(std::filesystem::path(KESTROVA_EXAMPLES) / "挂轮库.txt"));
+  const SetupResult good = SetupRun(Texts());
+  for (const RankSetup& r : good.differential) EXPECT_FALSE(r.warning) << r.rank;
+}
+
+}  // namespace
+}  // namespace kestrova
