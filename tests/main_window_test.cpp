@@ -335,6 +335,20 @@ TEST_F(SetupWindowTest, EnterWritesTheSheetAndOpensItInTheBrowser) {
   EXPECT_TRUE(window_->isVisible());
 }
 
+// A differential far from its target still gives the sheet, and the window
+// says so over it.
+TEST_F(SetupWindowTest, AFlaggedDifferentialIsSaidInABox) {
+  std::string box = "box\r\n100\r\nteeth\r\n24\r\n72\r\n30\r\n60\r\n";
+  for (int i = 0; i < 96; ++i) box += "20\r\n";
+  testing::WriteBytes(work() / "挂轮库.txt", box);
+  Field("Text2")->setText("144");
+  Field("Text4")->setText("15");
+  const QString message = PressAndCloseMessageBox();
+  EXPECT_TRUE(message.contains("差动挂轮误差过大")) << message.toStdString();
+  ASSERT_EQ(Sheets().size(), 1u);
+  EXPECT_NE(testing::ReadBytes(Sheets()[0]).find("class=\"warning\">差动挂轮误差过大"), std::string::npos);
+}
+
 TEST_F(SetupWindowTest, AFailureShowsTheBoxAndGoesToTheFieldAtFault) {
   struct Case {
     const char* field;

@@ -175,6 +175,12 @@ SetupResult SetupRun(const SetupTexts& texts) {
   return result;
 }
 
+std::optional<std::u16string> SetupWarning(const SetupResult& result) {
+  const RankSetup& first = result.differential[0];
+  if (!result.differential_target || first.placeholder || !first.warning) return std::nullopt;
+  return FromUtf8(*first.warning) + u"。调整卡上有详情。";
+}
+
 namespace {
 
 // Local time as text by `format` (strftime's).

@@ -37,6 +37,11 @@ struct SetupTexts {
 // DivisionByZero, NoIndexTrain or NoWholeSetup with the gear to buy.
 SetupResult SetupRun(const SetupTexts& texts);
 
+// What the window says over a set-up it gave: the warning of rank 1's
+// differential, where it has one (DifferentialWarning), e.g.
+//   "差动挂轮误差过大：齿宽 40 mm 上螺旋线偏差 4.59×10⁴ µm，超过 20 µm。调整卡上有详情。"
+std::optional<std::u16string> SetupWarning(const SetupResult& result);
+
 // Writes the set-up sheet of `result`, whole or not at all, and never over
 // another file: to `file_name` (the user's text, relative to the current
 // folder), or by default as 调整卡-<z>齿-<YYYYMMDD-HHMMSS>.html in the folder

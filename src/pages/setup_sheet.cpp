@@ -35,11 +35,13 @@ body { margin: 0; font-family: "Noto Sans CJK SC", "Source Han Sans SC", "Micros
 h1 { font-size: 15pt; margin: 0 0 1mm; }
 h2 { font-size: 10.5pt; margin: 2.5mm 0 1mm; border-bottom: 0.3mm solid #000; }
 .meta { margin: 0 0 1mm; color: #333; }
-table { border-collapse: collapse; width: 100%; }
-th, td { border: 0.2mm solid #666; padding: 0.6mm 1.5mm; text-align: left; vertical-align: top; }
+table { border-collapse: collapse; width: 100%; table-layout: fixed; }
+th, td { border: 0.2mm solid #666; padding: 0.6mm 1.5mm; text-align: left; vertical-align: top;
+         overflow-wrap: anywhere; }
 th { background: #eee; font-weight: normal; white-space: nowrap; width: 26mm; }
 .two { display: flex; gap: 3mm; }
-.two > div { flex: 1; }
+.two > div { flex: 1; min-width: 0; }
+.warning { color: #c00; font-weight: bold; }
 .drawings { display: flex; gap: 3mm; justify-content: space-between; margin-top: 1.5mm; }
 .drawings figure { margin: 0; flex: 1; text-align: center; }
 .drawings figcaption { font-weight: bold; margin-bottom: 0.5mm; }
@@ -47,7 +49,8 @@ th { background: #eee; font-weight: normal; white-space: nowrap; width: 26mm; }
 .small th, .small td { font-size: 8pt; }
 .sign { display: flex; justify-content: space-between; margin-top: 5mm; }
 .sign span { flex: 1; }
-@media print { .page { width: auto; } }
+/* The right-hand tables' right border falls on the page's edge: keep it inside. */
+@media print { .page { width: auto; padding-right: 0.5mm; } }
 )";
 
 }  // namespace
@@ -110,12 +113,13 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
     html += Row("差动挂轮", "目标 " + ShortestText(*result.differential_target) + "，算出 a2/b2 × c2/d2 = " +
                                 GearsText({d.row.a2, d.row.b2, d.row.c2, d.row.d2}, " × "));
     html += Row("挂法", "a2/b2 × c2/d2 = " + GearsText(d.mounting->gears, " × ") + SwapWords(d.mounting->swapped, "a2、c2", "b2、d2"));
-    html += Row("传动比", ShortestText(*d.ratio) + "，误差 " + ShortestText(d.row.error));
+    html += Row("传动比", ShortestText(*d.ratio) + "，误差 " + SignificantText(d.row.error, 3));
     html += Row("螺旋角", "β′ = " + Dms(d.helix_angle_deg) + "，Δβ = " +
                             (d.helix_angle_error_arcsec ? FixedText(*d.helix_angle_error_arcsec, 2) + "″" : std::string("—")) +
                             "，螺旋线偏差 " +
                             (d.helix_deviation_um ? FixedText(*d.helix_deviation_um, 2) + " µm（齿宽 B 上）"
                                                   : std::string("—（未给出齿宽）")));
+    if (d.warning) html += Row("警告", "<span class=\"warning\">" + Html(*d.warning) + "</span>");
   } else {
     html += Row("差动挂轮", "直齿，不挂差动挂轮");
   }
@@ -152,7 +156,8 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
               "/" + std::to_string(setup.index.f) + "，" + GearsText(setup.index.train.gears, " × ") + "</td>";
       if (helical) {
         const RankSetup& d = result.differential[static_cast<std::size_t>(setup.rank - 1)];
-        html += "<td>" + GearsText({d.row.a2, d.row.b2, d.row.c2, d.row.d2}, " × ") + "</td><td>" + ShortestText(d.row.error) +
+        html += "<td>" + GearsText({d.row.a2, d.row.b2, d.row.c2, d.row.d2}, " × ") + "</td><td>" + SignificantText(d.row.error, 3) +
+                (d.warning ? "<br><span class=\"warning\">" + Html(*d.warning) + "</span>" : std::string()) +
                 "</td><td>" + (d.helix_angle_error_arcsec ? FixedText(*d.helix_angle_error_arcsec, 2) : std::string("—")) +
                 "</td>";
       }

@@ -171,6 +171,10 @@ std::u16string DescribedWindow::ControlText(std::string_view name) const {
   return {};
 }
 
+void DescribedWindow::ShowWarning(const std::u16string& warning) {
+  QMessageBox::warning(this, windowTitle(), QString::fromStdU16String(warning));
+}
+
 void DescribedWindow::RunShowingFailure(const std::function<void()>& run) {
   QString failure;
   Field field = Field::None;

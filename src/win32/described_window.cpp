@@ -207,6 +207,10 @@ HWND DescribedWindow::Control(std::string_view name) const {
   return nullptr;
 }
 
+void DescribedWindow::ShowWarning(const std::u16string& warning) {
+  MessageBoxW(window_, Wide(warning).c_str(), Wide(description_.caption).c_str(), MB_OK | MB_ICONWARNING);
+}
+
 void DescribedWindow::RunShowingFailure(const std::function<void()>& run) {
   std::u16string failure;
   Field field = Field::None;

@@ -1,6 +1,8 @@
 #include "win32/form6.h"
 
 #include <chrono>
+#include <optional>
+#include <string>
 
 #include "app/calculation_run.h"
 #include "app/setup_run.h"
@@ -22,10 +24,13 @@ SetupWindow::SetupWindow(HINSTANCE instance)
 
 void SetupWindow::Pressed() {
   const SetupTexts texts = SetupTextsFrom([this](std::string_view name) { return ControlText(name); });
+  std::optional<std::u16string> warning;
   RunShowingFailure([&] {
     const SetupResult result = SetupRun(texts);
     OpenSetupSheet(WriteSetupSheet(result, std::nullopt, std::chrono::system_clock::now()));
+    warning = SetupWarning(result);
   });
+  if (warning) ShowWarning(*warning);
 }
 
 }  // namespace kestrova::win32
