@@ -3,6 +3,8 @@
 // index, with the gear to buy found.
 #include <benchmark/benchmark.h>
 
+#include <optional>
+#include <random>
 #include <vector>
 
 #include "setup/whole_setup.h"
@@ -58,6 +60,61 @@ void BM_GearToBuyReference(benchmark::State& state) {
     benchmark::DoNotOptimize(kestrova::testing::ReferenceGearToBuy(problem, 20, 120));
   }
 }
+
+// The worst cases within the limits: a box that cannot index the workpiece
+// and the whole buyable range to try for the gear to buy.
+std::vector<double> RandomBox(std::size_t n, double largest) {
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> teeth(20, static_cast<int>(largest));
+  std::vector<double> box;
+  for (std::size_t i = 0; i < n; ++i) box.push_back(teeth(random));
+  return box;
+}
+
+std::optional<long long> Failing(const SetupProblem& problem, std::int64_t low, std::int64_t high) {
+  try {
+    kestrova::FindWholeSetupOrGearToBuy(problem, low, high);
+  } catch (const kestrova::RunFailure& failure) {
+    return failure.gear_to_add();
+  }
+  return std::nullopt;
+}
+
+// range(0): 0 spur, 1 helical. The shop box, z = 997 (prime), buyable 1..1000.
+void BM_WorstShopBoxPrime(benchmark::State& state) {
+  SetupProblem problem = Product(Problem(48, 997));
+  if (state.range(0) == 0) problem.differential_target = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(Failing(problem, 1, 1000));
+}
+
+// 100 random gears up to 1000, z = 997, buyable 1..1000.
+void BM_WorstRandomBoxPrime(benchmark::State& state) {
+  SetupProblem problem = Product(Problem(48, 997));
+  problem.gears = RandomBox(100, 1000);
+  if (state.range(0) == 0) problem.differential_target = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(Failing(problem, 1, 1000));
+}
+
+// A 100-gear box that indexes z = 57 but leaves no mountable differential
+// (clearance 100), buyable 20..120.
+void BM_WorstNoDifferential(benchmark::State& state) {
+  SetupProblem problem = Product(Problem(100, 57));
+  problem.clearance = 100;
+  for (auto _ : state) benchmark::DoNotOptimize(Failing(problem, 20, 120));
+}
+
+// 20 e/f pairs (the most a profile may hold), the shop box, z = 113.
+void BM_WorstManyPairs(benchmark::State& state) {
+  SetupProblem problem = Product(Problem(48, 113));
+  problem.index_ef.clear();
+  for (std::int64_t i = 0; i < 20; ++i) problem.index_ef.push_back({24 + i, 48 - i});
+  for (auto _ : state) benchmark::DoNotOptimize(Failing(problem, 1, 1000));
+}
+
+BENCHMARK(BM_WorstShopBoxPrime)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstRandomBoxPrime)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstNoDifferential)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstManyPairs)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_WholeSetup)->Args({48, 57})->Args({100, 57})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSetupReference)->Args({48, 57})->Args({100, 57})->Unit(benchmark::kMillisecond);

@@ -122,6 +122,17 @@ TEST(WholeSetup, APrimeAboveTheLargestGearNamesTheGearToBuy) {
     EXPECT_EQ(failure.gear_to_add(), std::nullopt);
     EXPECT_NE(testing::U8(failure.message()).find("也不够"), std::string::npos);
   }
+  // A box of 100 gears, the most a list holds, has no room for one more.
+  SetupProblem full = problem;
+  while (full.gears.size() < 100) full.gears.push_back(20);
+  try {
+    FindWholeSetupOrGearToBuy(full, 20, 120);
+    ADD_FAILURE();
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.gear_to_add(), 113);
+    EXPECT_TRUE(testing::U8(failure.message()).ends_with("挂轮库已有 100 个挂轮，不能再添：先拿掉一个这次用不着的挂轮，再添一个 113 齿的挂轮即可"))
+        << testing::U8(failure.message());
+  }
   // With the gear bought, the set-up exists, and it uses the new gear.
   SetupProblem bought = problem;
   bought.gears.push_back(113);

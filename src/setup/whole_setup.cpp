@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/run_failure.h"
+#include "gears/gear_library.h"
 
 namespace kestrova {
 
@@ -100,6 +101,70 @@ bool HasSetup(const SetupProblem& problem) {
   }
 }
 
+__extension__ typedef __int128 Wide;
+
+// Which tooth counts t in low..high complete an exact index train with three
+// gears of the box, for some target: a necessary condition for a bought gear
+// to give an index train where the box has none. a·c·Q = b·d·P, so t as a
+// (or c) is b·d·P/(c·Q), and t as b (or d) is a·c·Q/(d·P).
+std::vector<bool> IndexCompletions(const std::vector<double>& gears, const std::vector<IndexFraction>& targets,
+                                   std::int64_t low, std::int64_t high) {
+  std::vector<bool> completes(static_cast<std::size_t>(high - low + 1), false);
+  std::vector<std::int64_t> values;
+  for (const double gear : gears) values.push_back(static_cast<std::int64_t>(gear));
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  auto mark = [&](Wide above, Wide below) {
+    if (below == 0 || above % below != 0) return;
+    const Wide t = above / below;
+    if (t >= low && t <= high) completes[static_cast<std::size_t>(t - low)] = true;
+  };
+  std::vector<IndexFraction> distinct = targets;
+  std::sort(distinct.begin(), distinct.end(), [](IndexFraction x, IndexFraction y) {
+    return x.p != y.p ? x.p < y.p : x.q < y.q;
+  });
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  for (const IndexFraction target : distinct) {
+    for (const std::int64_t x : values) {
+      for (const std::int64_t y : values) {
+        const Wide up = Wide{x} * y * target.p;    // b·d·P
+        const Wide down = Wide{x} * y * target.q;  // a·c·Q
+        for (const std::int64_t z : values) {
+          mark(up, Wide{z} * target.q);
+          mark(down, Wide{z} * target.p);
+        }
+      }
+    }
+  }
+  return completes;
+}
+
+// Whether t and three gears of the box (different slots) can be mounted by
+// the clearance rule in some arrangement: a necessary condition for t to
+// stand in a differential train. For a and c (t and a partner x, either way
+// round), the best b is the smallest gear with a + b >= c + clearance, and
+// the best d the largest gear left.
+bool MountableWith(double t, const std::vector<double>& sorted, double clearance) {
+  const std::size_t n = sorted.size();
+  for (std::size_t ix = 0; ix < n; ++ix) {
+    const double x = sorted[ix];
+    for (const auto& [a, c] : {std::pair{t, x}, std::pair{x, t}}) {
+      const double least_b = c + clearance - a;
+      std::size_t ib = static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), least_b) - sorted.begin());
+      if (ib == ix) ++ib;
+      if (ib >= n) continue;
+      std::size_t id = n - 1;
+      while (id == ix || id == ib) {
+        if (id == 0) break;
+        --id;
+      }
+      if (id == ix || id == ib) continue;
+      if (c + sorted[id] >= sorted[ib] + clearance) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<SetupChoice> FindWholeSetup(const SetupProblem& problem) {
@@ -133,8 +198,22 @@ std::vector<SetupChoice> FindWholeSetup(const SetupProblem& problem) {
 std::optional<std::int64_t> GearToBuy(const SetupProblem& problem, std::int64_t low, std::int64_t high) {
   SetupProblem more = problem;
   more.gears.push_back(0);
-  if (more.gears.size() > kMaxSearchGears) return std::nullopt;
+  if (more.gears.size() > kMaxSearchGears || low > high) return std::nullopt;
+  // Rule most candidates out before the joint search. The box gave no
+  // set-up, so t must complete an index train, or stand in the differential
+  // (and so mount with three gears of the box).
+  const std::vector<IndexFraction> targets = Targets(problem);
+  const std::vector<bool> completes = IndexCompletions(problem.gears, targets, low, high);
+  const bool box_indexes = IndexTrainFinder(problem.gears, targets, problem.Mounting()).Any();
+  std::vector<double> sorted = problem.gears;
+  std::sort(sorted.begin(), sorted.end());
   for (std::int64_t t = low; t <= high; ++t) {
+    const bool completing = completes[static_cast<std::size_t>(t - low)];
+    if (!box_indexes && !completing) continue;
+    if (box_indexes && !completing &&
+        (problem.differential_target == 0 || !MountableWith(static_cast<double>(t), sorted, problem.clearance))) {
+      continue;
+    }
     more.gears.back() = static_cast<double>(t);
     if (HasSetup(more)) return t;
   }
@@ -148,9 +227,13 @@ std::vector<SetupChoice> FindWholeSetupOrGearToBuy(const SetupProblem& problem, 
   } catch (const RunFailure& failure) {
     if (failure.kind() != FailureKind::NoIndexTrain && failure.kind() != FailureKind::NoWholeSetup) throw;
     const std::optional<std::int64_t> buy = GearToBuy(problem, low, high);
+    // A full list takes no more gears: one must come out to make room.
+    const bool full = problem.gears.size() >= static_cast<std::size_t>(kLibraryCapacity);
     const std::u16string advice =
-        buy ? u"。添一个 " + Number(*buy) + u" 齿的挂轮即可"
-            : u"。再添一个 " + Number(low) + u" 到 " + Number(high) + u" 齿的挂轮也不够";
+        !buy ? u"。再添一个 " + Number(low) + u" 到 " + Number(high) + u" 齿的挂轮也不够"
+        : full ? u"。挂轮库已有 " + Number(kLibraryCapacity) + u" 个挂轮，不能再添：先拿掉一个这次用不着的挂轮，再添一个 " +
+                     Number(*buy) + u" 齿的挂轮即可"
+               : u"。添一个 " + Number(*buy) + u" 齿的挂轮即可";
     throw RunFailure(failure.kind(), failure.detail() + advice, failure.field()).WithGearToAdd(buy);
   }
 }
