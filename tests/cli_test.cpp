@@ -501,6 +501,58 @@ TEST_F(CliSetupTest, TextSpurAndFailures) {
   EXPECT_FALSE(std::filesystem::exists(report()));
 }
 
+// The smaller things a user meets on the command line.
+TEST_F(CliSetupTest, WhatAUserMeets) {
+  // Full-width digits in --teeth read as the window reads them.
+  const Outcome wide = Run({"setup", "--teeth", "５７"});
+  EXPECT_EQ(wide.status, 0) << wide.err;
+  EXPECT_NE(wide.out.find("工件：z=57"), std::string::npos) << wide.out;
+  // The printed path without "..".
+  std::filesystem::create_directories(work() / "sub");
+  const Outcome starts = Run({"setup", "--teeth", "57", "--machine", "sub/../机床.toml"});
+  EXPECT_EQ(starts.out.find("/../"), std::string::npos) << starts.out;
+  EXPECT_NE(starts.out.find("（" + (work() / "机床.toml").string() + "）"), std::string::npos) << starts.out;
+  // A folder is no sheet's name.
+  const Outcome folder = Run({"setup", "--teeth", "57", "--sheet", "."});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_NE(folder.err.find("是文件夹"), std::string::npos) << folder.err;
+  EXPECT_EQ(folder.err.find("文件已存在"), std::string::npos) << folder.err;
+  // Every failure document has add_gear, null where no gear would help.
+  const Outcome no_machine = Run({"setup", "--teeth", "57", "--machine", "absent.toml", "--json"});
+  EXPECT_TRUE(nlohmann::json::parse(no_machine.out)["error"].at("add_gear").is_null()) << no_machine.out;
+  const Outcome run = Run({"--library", "absent.txt", "--json"});
+  EXPECT_TRUE(nlohmann::json::parse(run.out)["error"].at("add_gear").is_null()) << run.out;
+}
+
+// xdg-open that exits with an error is a browser that did not start; one
+// still running after 2 seconds (a browser in the foreground) counts as started.
+TEST_F(CliSetupTest, TheBrowsersVerdictCounts) {
+  struct Case {
+    std::string script;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"#!/bin/sh\nexit 3\n", 1},
+      {"#!/bin/sh\nkill -9 $$\n", 1},
+      {"#!/bin/sh\nexit 0\n", 0},
+      {"#!/bin/sh\nsleep 4\n", 0},
+  };
+  int sheet = 0;
+  for (const Case& c : cases) {
+    testing::WriteBytes(bin() / "xdg-open", c.script);
+    std::filesystem::permissions(bin() / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string name = "s" + std::to_string(++sheet) + ".html";
+    const Outcome outcome = Run({"setup", "--teeth", "57", "--sheet", name, "--open-sheet", "--json"});
+    EXPECT_EQ(outcome.status, c.status) << c.script << outcome.err;
+    const nlohmann::json doc = nlohmann::json::parse(outcome.out);
+    EXPECT_EQ(doc.contains("error"), c.status != 0) << c.script << outcome.out;
+    if (c.status != 0) {
+      EXPECT_EQ(doc["error"]["kind"], "BrowserNotStarted") << outcome.out;
+    }
+    EXPECT_TRUE(std::filesystem::exists(work() / name)) << "the sheet stays written";
+  }
+}
+
 TEST_F(CliSetupTest, UsageErrors) {
   struct Case {
     std::vector<std::string> arguments;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gears/mounting.h"
+#include "setup/figure_text.h"
 #include "setup/gear_setup.h"
 #include "reference_search.h"
 
@@ -78,6 +79,25 @@ TEST(AnalyseRanks, ACaseWorkedByHand) {
   EXPECT_NEAR(*ranks[0].helix_angle_error_arcsec, 12121.25, 0.01);
   EXPECT_NEAR(*ranks[0].helix_deviation_um, 2309.40, 0.01);
   EXPECT_FALSE(ranks[0].fits);  // 11 + 2 < 1 + 15
+}
+
+TEST(FigureText, AsAPersonReadsThem) {
+  struct Case {
+    double value;
+    std::string shortest;
+    std::string significant;  // three digits
+  };
+  const std::vector<Case> cases = {
+      {1000000, "1000000", "1.00×10⁶"},  {20, "20", "20.0"},
+      {0.1, "0.1", "0.100"},             {1.1708605389681992e-06, "1.1708605389681992e-06", "1.17×10⁻⁶"},
+      {45.937, "45.937", "45.9"},        {999.6, "999.6", "1.00×10³"},
+      {0.001, "0.001", "0.00100"},       {0, "0", "0"},
+      {-0.33, "-0.33", "-0.330"},        {1e300, "1e+300", "1.00×10³⁰⁰"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShortestText(c.value), c.shortest) << c.value;
+    EXPECT_EQ(SignificantText(c.value, 3), c.significant) << c.value;
+  }
 }
 
 TEST(AnalyseRanks, ARealTrainOfFourNinesIsNoPlaceholder) {

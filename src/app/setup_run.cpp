@@ -212,6 +212,10 @@ std::filesystem::path WriteSetupSheet(const SetupResult& result, const std::opti
       throw RunFailure(FailureKind::SheetNotWritten, u"文件名为空或含有系统无法表示的字符");
     }
     const std::filesystem::path absolute = platform::AbsolutePath(*path);
+    if (platform::IsFolder(absolute)) {
+      throw RunFailure(FailureKind::SheetNotWritten,
+                       u"“" + platform::DisplayPath(absolute) + u"”是文件夹：请给出调整卡的文件名");
+    }
     if (const std::error_code error = platform::WriteNewFile(absolute, html)) CannotWrite(absolute, error);
     return absolute;
   }

@@ -261,9 +261,7 @@ int SetupCommand(std::vector<std::string> arguments) {
         },
         browser_failure, u"无法输出结果（标准输出已关闭或已满）");
   } catch (const RunFailure& failure) {
-    return ReportFailure(failure, parsed.as_json, [&](json& error) {
-      error["add_gear"] = failure.gear_to_add() ? json(*failure.gear_to_add()) : json(nullptr);
-    });
+    return ReportFailure(failure, parsed.as_json);
   }
 }
 

@@ -98,11 +98,13 @@ void RequireFieldText(std::string_view option, const std::optional<std::string>&
 }
 
 nlohmann::json FailureDocument(std::string_view kind, const std::u16string& message) {
-  return {{"error", {{"kind", std::string(kind)}, {"message", ToUtf8(message)}}}};
+  return {{"error", {{"kind", std::string(kind)}, {"message", ToUtf8(message)}, {"add_gear", nullptr}}}};
 }
 
 nlohmann::json FailureDocument(const RunFailure& failure) {
-  return FailureDocument(KindId(failure.kind()), failure.message());
+  nlohmann::json document = FailureDocument(KindId(failure.kind()), failure.message());
+  if (failure.gear_to_add()) document["error"]["add_gear"] = *failure.gear_to_add();
+  return document;
 }
 
 bool ParseCommandLine(CLI::App& app, std::vector<std::string> arguments, const Language& language) {

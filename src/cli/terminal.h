@@ -74,7 +74,8 @@ double StrictNumber(std::string_view option, const std::string& text, double min
 void RequireFieldText(std::string_view option, const std::optional<std::string>& text,
                       const Language& language);
 
-// {"error": {"kind": "FileNotFound", "message": "文件未找到：…"}}
+// {"error": {"kind": "FileNotFound", "message": "文件未找到：…", "add_gear": null}}; add_gear is
+// the gear to buy where a failed set-up names one.
 nlohmann::json FailureDocument(std::string_view kind, const std::u16string& message);
 nlohmann::json FailureDocument(const RunFailure& failure);
 

@@ -26,16 +26,41 @@ std::optional<std::filesystem::path> MissingFolder(const std::filesystem::path& 
   return folder;
 }
 
+bool IsFolder(const std::filesystem::path& path) {
+  std::error_code ignored;
+  return std::filesystem::is_directory(path, ignored);
+}
+
+std::error_code ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+  std::error_code error;
+  File file = File::Open(path, File::Mode::Read, error);
+  if (error) return error;
+  bytes.clear();
+  char buffer[1 << 14];
+  for (std::size_t got = 1; got > 0;) {
+    if ((error = file.Read(buffer, got))) return error;
+    bytes.append(buffer, got);
+  }
+  return {};
+}
+
 std::error_code PrepareUserFolder(const std::filesystem::path& folder, const std::filesystem::path& examples) {
   std::error_code first;
   std::filesystem::create_directories(folder, first);
   if (first) return first;
   std::error_code error;
+  // Copied with the platform's own calls: std::filesystem::copy_file fails
+  // under MinGW. A file already there is the user's and stays as it is.
   for (const auto& entry : std::filesystem::directory_iterator(examples, error)) {
     if (!entry.is_regular_file(error)) continue;
-    std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
-                               std::filesystem::copy_options::skip_existing, error);
-    if (error && !first) first = error;
+    const std::filesystem::path copy = folder / entry.path().filename();
+    std::error_code step;
+    if (std::filesystem::exists(copy, step)) continue;
+    std::string bytes;
+    step = ReadWholeFile(entry.path(), bytes);
+    if (!step) step = WriteNewFile(copy, bytes);
+    if (step == std::errc::file_exists) step.clear();
+    if (step && !first) first = step;
   }
   return first ? first : error;
 }

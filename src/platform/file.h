@@ -98,6 +98,12 @@ std::filesystem::path AbsolutePath(const std::filesystem::path& path);
 // a missing file is then named by its missing folder.
 std::optional<std::filesystem::path> MissingFolder(const std::filesystem::path& path);
 
+// Reads the whole of the file `path` into `bytes`.
+std::error_code ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
+
+// Whether `path` names an existing folder.
+bool IsFolder(const std::filesystem::path& path);
+
 // Writes `bytes` as the new file `path`, whole or not at all, and never over
 // another: into a temporary file beside it, synced, then given its name,
 // which fails with std::errc::file_exists when a file of that name is there.
@@ -109,7 +115,8 @@ std::error_code WriteNewFile(const std::filesystem::path& path, std::string_view
 // is never overwritten. Gives the first error, having done what it could.
 std::error_code PrepareUserFolder(const std::filesystem::path& folder, const std::filesystem::path& examples);
 
-// The path for messages and the terminal.
+// The path for messages and the terminal, without "." and ".." steps:
+//   DisplayPath("/srv/a/../机床.toml") -> u"/srv/机床.toml"
 std::u16string DisplayPath(const std::filesystem::path& path);
 
 }  // namespace kestrova::platform

@@ -192,6 +192,8 @@ std::optional<std::filesystem::path> PathFromText(std::u16string_view text) {
   return std::filesystem::path(native);
 }
 
-std::u16string DisplayPath(const std::filesystem::path& path) { return FromAnsi(path.native()); }
+std::u16string DisplayPath(const std::filesystem::path& path) {
+  return FromAnsi(path.lexically_normal().native());
+}
 
 }  // namespace kestrova::platform

@@ -178,7 +178,7 @@ std::optional<std::filesystem::path> PathFromText(std::u16string_view text) {
 
 // The wide name unit for unit: path::u16string() would throw on a lone surrogate.
 std::u16string DisplayPath(const std::filesystem::path& path) {
-  const std::wstring& native = path.native();
+  const std::wstring native = path.lexically_normal().native();
   return std::u16string(native.begin(), native.end());
 }
 

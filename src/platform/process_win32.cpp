@@ -31,6 +31,8 @@ void StartProgram(const std::u16string& program, const std::filesystem::path& fi
   CloseHandle(process.hProcess);
 }
 
+void SetWhileWaiting(void (*)()) {}
+
 void OpenInBrowser(const std::filesystem::path& file) {
   const auto result = reinterpret_cast<INT_PTR>(
       ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));

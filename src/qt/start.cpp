@@ -1,5 +1,7 @@
 #include "qt/start.h"
 
+#include "platform/process.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -27,6 +29,9 @@ void EnterUserFolderIfAsked(int argc, char** argv) {
 }
 
 void SetUpApplication(QApplication& app, const char* desktop_file) {
+  // While a start of the editor or the browser waits for its verdict, the
+  // window repaints, though it takes no input during a run.
+  platform::SetWhileWaiting([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
   QApplication::setApplicationName(QStringLiteral("Kestrova"));
   QApplication::setApplicationVersion(
       QString::fromLatin1(kVersion.data(), static_cast<qsizetype>(kVersion.size())));

@@ -10,6 +10,11 @@ namespace kestrova {
 
 std::string ShortestText(double value) {
   char buffer[64];
+  // A whole number reads as one (1000000, not 1e+06), as long as it is exact.
+  if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+    return std::string(buffer,
+                       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0).ptr);
+  }
   return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 

@@ -8,7 +8,8 @@
 
 namespace kestrova {
 
-// The shortest text that reads back as the value: ShortestText(20) -> "20".
+// The shortest text that reads back as the value, whole numbers in full:
+//   ShortestText(20) -> "20", ShortestText(1000000) -> "1000000", ShortestText(0.1) -> "0.1"
 std::string ShortestText(double value);
 
 // `decimals` decimals; a value that rounds to zero shows no sign:
