@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -309,17 +310,43 @@ TEST_F(SetupWindowTest, CaptionTabOrderAndFocusOnTheButton) {
   EXPECT_TRUE(option.state.testFlag(QStyle::State_KeyboardFocusChange));
   std::vector<QString> order;
   QWidget* at = Button();
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 11; ++i) {
     at = at->nextInFocusChain();
     while (at->focusPolicy() == Qt::NoFocus) at = at->nextInFocusChain();
     order.push_back(at->objectName());
   }
-  EXPECT_EQ(order, (std::vector<QString>{"Text1", "Text2", "Text3", "Text4", "Combo1", "Combo2", "Text5", "Text6",
-                                         "Text7", "Command1"}));
+  // Down the first column, then down the second; 浏览… right after its field.
+  EXPECT_EQ(order, (std::vector<QString>{"Text1", "Command2", "Text2", "Text3", "Text4", "Combo1", "Text5", "Text6",
+                                         "Text7", "Combo2", "Command1"}));
   auto* hand = window_->findChild<QComboBox*>(QStringLiteral("Combo1"));
   ASSERT_NE(hand, nullptr);
   EXPECT_EQ(hand->currentText(), "右");
   EXPECT_EQ(hand->count(), 2);
+}
+
+// 浏览… opens the file dialog in the current folder, showing machine files;
+// the chosen file goes into 机床文件.
+TEST_F(SetupWindowTest, BrowseChoosesTheMachineFile) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(work());
+  QString folder, filter;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      folder = dialog->directory().absolutePath();
+      filter = dialog->nameFilters().join(";");
+      dialog->selectFile(QString::fromStdString((work() / "机床.toml").string()));
+      static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it; the dialog takes it as its own
+    }
+  });
+  poll.start(10);
+  window_->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+  poll.stop();
+  std::filesystem::current_path(before);
+  EXPECT_EQ(folder.toStdString(), std::filesystem::canonical(work()).string());
+  EXPECT_EQ(filter, "机床文件 (*.toml)");
+  EXPECT_EQ(Field("Text1")->text().toStdString(), (work() / "机床.toml").string());
+  EXPECT_EQ(window_->focusWidget(), Field("Text1"));
 }
 
 TEST_F(SetupWindowTest, EnterWritesTheSheetAndOpensItInTheBrowser) {

@@ -37,43 +37,46 @@ constexpr WindowDescription kForm6{"Form6", u"Kestrova", 10290, 2895, u"宋体",
 constexpr double kSetupPoints = 12;
 constexpr int kRow = 540;
 constexpr int kTop = 150;
+// The tab order reads down the first column, then down the second.
 constexpr std::array kSetupControls = {
     ControlDescription{"Label1", ControlKind::Label, u"机床文件：", 150, kTop + 30, 1600, 360, kSetupPoints, 0},
-    ControlDescription{"Text1", ControlKind::TextField, u"机床.toml", 1800, kTop, 3900, 375, kSetupPoints, 1,
+    ControlDescription{"Text1", ControlKind::TextField, u"机床.toml", 1800, kTop, 3700, 375, kSetupPoints, 1,
                        Field::Machine},
-    ControlDescription{"Label2", ControlKind::Label, u"齿数 z=", 150, kTop + kRow + 30, 1600, 360, kSetupPoints, 2},
-    ControlDescription{"Text2", ControlKind::TextField, u"", 1800, kTop + kRow, 1200, 375, kSetupPoints, 3,
+    ControlDescription{"Command2", ControlKind::Browse, u"浏览…", 5600, kTop - 15, 1300, 405, kSetupPoints, 2,
+                       Field::Machine, u"机床文件 (*.toml)|*.toml"},
+    ControlDescription{"Label2", ControlKind::Label, u"齿数 z=", 150, kTop + kRow + 30, 1600, 360, kSetupPoints, 3},
+    ControlDescription{"Text2", ControlKind::TextField, u"", 1800, kTop + kRow, 1200, 375, kSetupPoints, 4,
                        Field::Teeth},
     ControlDescription{"Label3", ControlKind::Label, u"法向模数 mn=", 150, kTop + 2 * kRow + 30, 1600, 360,
-                       kSetupPoints, 4},
-    ControlDescription{"Text3", ControlKind::TextField, u"20 mm", 1800, kTop + 2 * kRow, 1200, 375, kSetupPoints, 5,
+                       kSetupPoints, 5},
+    ControlDescription{"Text3", ControlKind::TextField, u"20 mm", 1800, kTop + 2 * kRow, 1200, 375, kSetupPoints, 6,
                        Field::Module},
     ControlDescription{"Label4", ControlKind::Label, u"螺旋角 β=", 150, kTop + 3 * kRow + 30, 1600, 360,
-                       kSetupPoints, 6},
+                       kSetupPoints, 7},
     ControlDescription{"Text4", ControlKind::TextField, u"9°9'9\"", 1800, kTop + 3 * kRow, 1800, 375,
-                       kSetupPoints, 7, Field::Angle},
+                       kSetupPoints, 8, Field::Angle},
     ControlDescription{"Label5", ControlKind::Label, u"工件旋向：", 150, kTop + 4 * kRow + 30, 1600, 360,
-                       kSetupPoints, 8},
-    ControlDescription{"Combo1", ControlKind::Choice, u"右", 1800, kTop + 4 * kRow, 900, 1200, kSetupPoints, 9,
+                       kSetupPoints, 9},
+    ControlDescription{"Combo1", ControlKind::Choice, u"右", 1800, kTop + 4 * kRow, 900, 1200, kSetupPoints, 10,
                        Field::Hand, u"左|右"},
-    ControlDescription{"Label6", ControlKind::Label, u"滚刀旋向：", 3700, kTop + 4 * kRow + 30, 1950, 360,
-                       kSetupPoints, 10},
-    ControlDescription{"Combo2", ControlKind::Choice, u"右", 5700, kTop + 4 * kRow, 900, 1200, kSetupPoints, 11,
-                       Field::HobHand, u"左|右"},
     ControlDescription{"Label7", ControlKind::Label, u"滚刀头数 K=", 3700, kTop + kRow + 30, 1950, 360,
-                       kSetupPoints, 12},
-    ControlDescription{"Text5", ControlKind::TextField, u"1", 5700, kTop + kRow, 900, 375, kSetupPoints, 13,
+                       kSetupPoints, 11},
+    ControlDescription{"Text5", ControlKind::TextField, u"1", 5700, kTop + kRow, 900, 375, kSetupPoints, 12,
                        Field::Starts},
     ControlDescription{"Label8", ControlKind::Label, u"滚刀导程角 λ=", 3700, kTop + 2 * kRow + 30, 1950, 360,
-                       kSetupPoints, 14},
-    ControlDescription{"Text6", ControlKind::TextField, u"", 5700, kTop + 2 * kRow, 1400, 375, kSetupPoints, 15,
+                       kSetupPoints, 13},
+    ControlDescription{"Text6", ControlKind::TextField, u"", 5700, kTop + 2 * kRow, 1400, 375, kSetupPoints, 14,
                        Field::LeadAngle},
     ControlDescription{"Label9", ControlKind::Label, u"齿宽 B(mm)=", 3700, kTop + 3 * kRow + 30, 1950, 360,
-                       kSetupPoints, 16},
-    ControlDescription{"Text7", ControlKind::TextField, u"", 5700, kTop + 3 * kRow, 1400, 375, kSetupPoints, 17,
+                       kSetupPoints, 15},
+    ControlDescription{"Text7", ControlKind::TextField, u"", 5700, kTop + 3 * kRow, 1400, 375, kSetupPoints, 16,
                        Field::FaceWidth},
+    ControlDescription{"Label6", ControlKind::Label, u"滚刀旋向：", 3700, kTop + 4 * kRow + 30, 1950, 360,
+                       kSetupPoints, 17},
+    ControlDescription{"Combo2", ControlKind::Choice, u"右", 5700, kTop + 4 * kRow, 900, 1200, kSetupPoints, 18,
+                       Field::HobHand, u"左|右"},
     ControlDescription{"Command1", ControlKind::Button, u"生成调整卡", 2400, kTop + 5 * kRow + 120, 2700, 570, 14,
-                       18},
+                       19},
 };
 
 constexpr WindowDescription kSetupWindow{"SetupWindow", u"机床调整", 7200, kTop + 6 * kRow + 330, u"宋体",
@@ -99,7 +102,7 @@ const ControlDescription* FindControl(std::string_view name) { return FindContro
 std::string_view FieldControlName(const WindowDescription& window, Field field) {
   if (field == Field::None) return {};
   for (const ControlDescription& control : window.controls) {
-    if (control.field == field) return control.name;
+    if (control.field == field && control.kind != ControlKind::Browse) return control.name;
   }
   return {};
 }

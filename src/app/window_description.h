@@ -17,7 +17,11 @@
 namespace kestrova {
 
 // A Choice offers a few fixed texts (a drop-down list), e.g. 左 or 右.
-enum class ControlKind { Label, TextField, Choice, Button };
+// A Browse button (浏览…) opens the system's file dialog for the field of its
+// `field`, starting in the current folder and showing the files of its
+// `choices` ("机床文件 (*.toml)|*.toml": a description, then a pattern).
+// The Button runs the window's one action.
+enum class ControlKind { Label, TextField, Choice, Button, Browse };
 
 struct ControlDescription {
   std::string_view name;     // the form designer's name, e.g. "Text1"
@@ -27,7 +31,7 @@ struct ControlDescription {
   double font_points;
   int tab_index;  // focus order; labels have one too but take no focus
   Field field = Field::None;      // the field of a run this control holds
-  std::u16string_view choices{};  // a Choice's texts, "|" between them: u"左|右"
+  std::u16string_view choices{};  // a Choice's texts, "|" between them: u"左|右"; a Browse's filter
 };
 
 struct WindowDescription {

@@ -14,6 +14,8 @@
 #include <QTranslator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -144,6 +146,13 @@ DescribedWindow::DescribedWindow(const WindowDescription& form, QWidget* parent)
         button_ = new QPushButton(text, this);
         widget = button_;
         break;
+      case ControlKind::Browse: {
+        auto* browse = new QPushButton(text, this);
+        browse->setAutoDefault(false);
+        connect(browse, &QPushButton::clicked, this, [this, &control] { Browse(control); });
+        widget = browse;
+        break;
+      }
     }
     widget->setObjectName(QString::fromLatin1(control.name));
     // A drop-down list is one line high; its description gives the open list's height.
@@ -162,6 +171,22 @@ DescribedWindow::DescribedWindow(const WindowDescription& form, QWidget* parent)
   button_->installEventFilter(this);
   setFixedSize(TwipsToPixels(form.client_width, dpi), TwipsToPixels(form.client_height, dpi));
   connect(button_, &QPushButton::clicked, this, [this] { Pressed(); });
+}
+
+void DescribedWindow::Browse(const ControlDescription& browse) {
+  const std::string_view name = FieldControlName(description_, browse.field);
+  auto* field = findChild<QLineEdit*>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+  if (field == nullptr) return;
+  // "机床文件 (*.toml)|*.toml": Qt takes the description, which names its pattern.
+  const std::u16string_view filter = browse.choices.substr(0, browse.choices.find(u'|'));
+  QFileDialog dialog(this, QStringLiteral("选择文件"), QDir::currentPath(),
+                     QString::fromStdU16String(std::u16string(filter)));
+  dialog.setObjectName(QStringLiteral("BrowseDialog"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  field->setText(QDir::toNativeSeparators(dialog.selectedFiles().front()));
+  field->setFocus();
 }
 
 std::u16string DescribedWindow::ControlText(std::string_view name) const {

@@ -46,6 +46,8 @@ class DescribedWindow : public QWidget {
   std::u16string ControlText(std::string_view name) const;
   // Runs `run` under the wait cursor, and shows how it failed, if it did.
   void RunShowingFailure(const std::function<void()>& run);
+  // Opens the file dialog of a 浏览… button and puts the chosen file into its field.
+  void Browse(const ControlDescription& browse);
   // A warning box over a result that was given all the same.
   void ShowWarning(const std::u16string& warning);
   bool eventFilter(QObject* watched, QEvent* event) override;

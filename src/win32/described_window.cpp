@@ -1,5 +1,7 @@
 #include "win32/described_window.h"
 
+#include <commdlg.h>
+
 #include <cmath>
 #include <exception>
 #include <string>
@@ -80,6 +82,10 @@ DescribedWindow::DescribedWindow(HINSTANCE instance, const WindowDescription& de
       case ControlKind::Button:
         type_name = L"BUTTON";
         style |= WS_TABSTOP | BS_DEFPUSHBUTTON;
+        break;
+      case ControlKind::Browse:
+        type_name = L"BUTTON";
+        style |= WS_TABSTOP | BS_PUSHBUTTON;
         break;
     }
     HWND child = CreateWindowExW(0, type_name, Wide(control.text).c_str(), style, 0, 0, 10, 10, window_,
@@ -169,6 +175,14 @@ LRESULT DescribedWindow::Handle(UINT message, WPARAM w, LPARAM l) {
         Pressed();
         return 0;
       }
+      if (HIWORD(w) == BN_CLICKED) {
+        for (std::size_t i = 0; i < controls_.size(); ++i) {
+          if (controls_[i] == reinterpret_cast<HWND>(l) && description_.controls[i].kind == ControlKind::Browse) {
+            Browse(description_.controls[i]);
+            return 0;
+          }
+        }
+      }
       break;
     case WM_ACTIVATE:
       // Give the focus back to the control that had it, after a message box too.
@@ -205,6 +219,31 @@ HWND DescribedWindow::Control(std::string_view name) const {
     if (!name.empty() && description_.controls[i].name == name) return controls_[i];
   }
   return nullptr;
+}
+
+void DescribedWindow::Browse(const ControlDescription& browse) {
+  HWND field = Control(FieldControlName(description_, browse.field));
+  if (field == nullptr) return;
+  // "机床文件 (*.toml)|*.toml" becomes the dialog's "机床文件 (*.toml)\0*.toml\0\0".
+  std::wstring filter = Wide(browse.choices);
+  for (wchar_t& c : filter) c = c == L'|' ? L'\0' : c;
+  filter.push_back(L'\0');
+  filter.push_back(L'\0');
+  wchar_t folder[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, folder);
+  std::wstring chosen(32768, L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = window_;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.lpstrFile = chosen.data();
+  dialog.nMaxFile = static_cast<DWORD>(chosen.size());
+  dialog.lpstrInitialDir = folder;
+  // The current folder stays where it is: the fields' other names are relative to it.
+  dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_EXPLORER;
+  if (!GetOpenFileNameW(&dialog)) return;
+  SetWindowTextW(field, chosen.c_str());
+  SetFocus(field);
 }
 
 void DescribedWindow::ShowWarning(const std::u16string& warning) {

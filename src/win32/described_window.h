@@ -45,6 +45,8 @@ class DescribedWindow {
   void Layout(int dpi);
   HFONT SongFont(double points, int dpi);
   HWND Control(std::string_view name) const;
+  // Opens the file dialog of a 浏览… button and puts the chosen file into its field.
+  void Browse(const ControlDescription& browse);
 
   HINSTANCE instance_;
   const WindowDescription& description_;
