@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,6 +23,7 @@ namespace kestrova {
 namespace {
 
 using testing::ReadBytes;
+using testing::U16;
 using testing::U8;
 using testing::WriteBytes;
 
@@ -83,6 +87,68 @@ TEST_F(SheetTest, TheShopExampleWithBothTrainsDrawnToScale) {
     at = end;
   }
   EXPECT_EQ(drawings, 2);
+}
+
+// The drawings' labels, each taken as a box 1 em wide per CJK character and
+// 0.6 em per other character, from 0.8 em above its baseline to 0.2 em
+// below: none overlaps another or leaves the viewBox, and the text stands
+// the same size on paper in both drawings.
+TEST_F(SheetTest, LabelsNeitherCollideNorLeaveTheDrawing) {
+  struct Case {
+    std::string teeth;
+    std::optional<std::string> shaft_distance;
+  };
+  const std::vector<Case> cases = {{"57", std::nullopt}, {"97", "180"}, {"57", "150"}, {"24", std::nullopt}};
+  for (const Case& c : cases) {
+    if (c.shaft_distance) {
+      std::string profile = ReadBytes(std::filesystem::path(KESTROVA_EXAMPLES) / "机床.toml");
+      profile += "shaft_distance = " + *c.shaft_distance + "\n";
+      WriteBytes(work() / "机床.toml", profile);
+    }
+    SetupTexts texts = Texts();
+    texts.teeth = U16(c.teeth);
+    const std::string html = Sheet(SetupRun(texts));
+    std::vector<double> paper_sizes;
+    for (std::size_t at = html.find("<svg"); at != std::string::npos; at = html.find("<svg", at + 1)) {
+      const std::string svg = html.substr(at, html.find("</svg>", at) - at);
+      const std::string head = svg.substr(0, svg.find('>'));
+      double view[4];
+      std::istringstream(Attribute(head, "viewBox")) >> view[0] >> view[1] >> view[2] >> view[3];
+      const double font = std::stod(Attribute(head, "font-size"));
+      paper_sizes.push_back(font * std::stod(Attribute(head, "width")) / view[2]);
+      struct Box {
+        double left, top, right, bottom;
+        std::string words;
+      };
+      std::vector<Box> boxes;
+      for (std::size_t t = svg.find("<text"); t != std::string::npos; t = svg.find("<text", t + 1)) {
+        const std::string element = svg.substr(t, svg.find("</text>", t) - t);
+        const std::string words = element.substr(element.find('>') + 1);
+        double ems = 0;
+        for (const char16_t unit : U16(words)) ems += unit >= 0x2E80 ? 1.0 : 0.6;
+        const double x = std::stod(Attribute(element, "x"));
+        const double y = std::stod(Attribute(element, "y"));
+        boxes.push_back({x, y - 0.8 * font, x + ems * font, y + 0.2 * font, words});
+      }
+      ASSERT_EQ(boxes.size(), 7u) << svg;  // three shafts, two centre distances, the clearance, the scale
+      for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const Box& box = boxes[i];
+        EXPECT_GE(box.left, view[0]) << c.teeth << " " << box.words;
+        EXPECT_GE(box.top, view[1]) << c.teeth << " " << box.words;
+        EXPECT_LE(box.right, view[0] + view[2]) << c.teeth << " " << box.words;
+        EXPECT_LE(box.bottom, view[1] + view[3]) << c.teeth << " " << box.words;
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+          const Box& other = boxes[j];
+          const bool apart = box.right <= other.left || other.right <= box.left || box.bottom <= other.top ||
+                             other.bottom <= box.top;
+          EXPECT_TRUE(apart) << c.teeth << ": “" << box.words << "” on “" << other.words << "”";
+        }
+      }
+    }
+    ASSERT_EQ(paper_sizes.size(), 2u);
+    EXPECT_NEAR(paper_sizes[0], kLabelMm, 0.01) << c.teeth;
+    EXPECT_NEAR(paper_sizes[1], kLabelMm, 0.01) << c.teeth;
+  }
 }
 
 TEST_F(SheetTest, EveryTextFromAUserIsEscaped) {

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace kestrova {
 
@@ -50,52 +51,157 @@ std::string EscapeMarkup(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// A label's box in the drawing's units: x grows right, y down.
+struct Box {
+  double left, top, right, bottom;
+  bool Overlaps(const Box& other, double gap) const {
+    return left < other.right + gap && other.left < right + gap && top < other.bottom + gap &&
+           other.top < bottom + gap;
+  }
+  // The point of the box nearest to `p`.
+  Point Nearest(Point p) const { return {std::clamp(p.x, left, right), std::clamp(p.y, top, bottom)}; }
+};
+
+// Whether the box reaches into the circle.
+bool Touches(const Box& box, Point centre, double radius) {
+  const Point near = box.Nearest(centre);
+  return std::hypot(near.x - centre.x, near.y - centre.y) < radius;
+}
+
+struct Circle {
+  Point centre;
+  double radius;
+};
+
+struct Label {
+  std::string words;
+  Point anchor;          // what it names
+  double direction_deg;  // where it would rather stand, 0 = right, 90 = down
+  std::string colour;
+  Box box{};             // where it went
+  bool leader = false;   // drawn with a line back to its anchor
+};
+
+// The label's box for text `ems` wide at `font`, standing `distance` from
+// `anchor` towards `degrees`, its near side facing the anchor.
+Box BoxAt(Point anchor, double degrees, double distance, double width, double height) {
+  const double radians = degrees * 3.14159265358979 / 180;
+  const double ux = std::cos(radians);
+  const double uy = std::sin(radians);
+  const Point centre{anchor.x + ux * (distance + width / 2 * std::fabs(ux)),
+                     anchor.y + uy * (distance + height / 2 * std::fabs(uy))};
+  return {centre.x - width / 2, centre.y - height / 2, centre.x + width / 2, centre.y + height / 2};
+}
+
+// Places each label, in order, at the first spot near its anchor that keeps
+// clear of every tip circle and of the labels placed before it: tried in 16
+// directions, the preferred one first, at growing distances.
+void PlaceLabels(std::vector<Label>& labels, const std::vector<Circle>& circles, double font) {
+  const double height = font * 1.2;
+  std::vector<Box> placed;
+  for (Label& label : labels) {
+    const double width = LabelEms(label.words) * font + font * 0.4;
+    bool done = false;
+    for (int step = 0; step < 400 && !done; ++step) {
+      const double distance = font * 0.3 + step * font * 0.5;
+      for (int turn = 0; turn < 16 && !done; ++turn) {
+        // The preferred direction, then alternately either side of it.
+        const int side = (turn + 1) / 2 * (turn % 2 == 1 ? 1 : -1);
+        const Box box = BoxAt(label.anchor, label.direction_deg + side * 22.5, distance, width, height);
+        const bool clear =
+            std::none_of(circles.begin(), circles.end(), [&](const Circle& c) { return Touches(box, c.centre, c.radius); }) &&
+            std::none_of(placed.begin(), placed.end(), [&](const Box& other) { return box.Overlaps(other, font * 0.2); });
+        if (!clear) continue;
+        label.box = box;
+        const Point near = box.Nearest(label.anchor);
+        label.leader = std::hypot(near.x - label.anchor.x, near.y - label.anchor.y) > font * 0.8;
+        placed.push_back(box);
+        done = true;
+      }
+    }
+    if (!done) {  // cannot happen: far enough out every spot is clear
+      label.box = BoxAt(label.anchor, label.direction_deg, font * 400, width, height);
+      placed.push_back(label.box);
+    }
+  }
+}
+
+}  // namespace
+
+double LabelEms(std::string_view words) {
+  double ems = 0;
+  for (const char16_t unit : FromUtf8(words)) ems += unit >= 0x2E80 ? 1.0 : 0.6;
+  return ems;
+}
+
 std::string TrainSvg(const TrainLayout& layout, const std::array<std::string_view, 4>& names, double width_mm,
                      double height_mm) {
   const double m = layout.module;
   const auto& [a, b, c, d] = layout.teeth;
   const Point centre[4] = {layout.input, layout.stud, layout.stud, layout.output};
-  // The box that holds every tip circle, with room for the labels beside
-  // the shafts and the scale bar below.
+  std::vector<Circle> circles;
   double left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
   for (std::size_t i = 0; i < 4; ++i) {
     const double r = TipRadius(layout.teeth[i], m);
+    circles.push_back({centre[i], r});
     left = std::min(left, centre[i].x - r);
     right = std::max(right, centre[i].x + r);
     top = std::min(top, centre[i].y - r);
     bottom = std::max(bottom, centre[i].y + r);
   }
   const double span = std::max(right - left, bottom - top);
-  const double font = span / 20;
-  auto reach = [&](Point p, double before, double after) {  // labels running left and right of a point
-    left = std::min(left, p.x - before);
-    right = std::max(right, p.x + after);
+  const std::string n0(names[0]), n1(names[1]), n2(names[2]), n3(names[3]);
+  auto between = [](Point p, Point q, double share) { return Point{p.x + (q.x - p.x) * share, p.y + (q.y - p.y) * share}; };
+  auto across = [](Point p, Point q) {  // the direction at a right angle to p->q, upwards or leftwards first
+    const double along = std::atan2(q.y - p.y, q.x - p.x) * 180 / 3.14159265358979;
+    return along - 90;
   };
-  const std::string input_label = "输入轴 " + std::string(names[0]) + "=" + WholeText(a);
-  const std::string stud_label =
-      "中间轴 " + std::string(names[1]) + "=" + WholeText(b) + "，" + std::string(names[2]) + "=" + WholeText(c);
-  const std::string output_label = "输出轴 " + std::string(names[3]) + "=" + WholeText(d);
-  // Chinese characters take a full em, digits and letters about half.
-  auto length = [&](const std::string& words) {
-    double ems = 0;
-    for (const char16_t unit : FromUtf8(words)) ems += unit >= 0x2E80 ? 1.0 : 0.6;
-    return font * ems;
+  const std::vector<Label> wanted = {
+      {"输入轴 " + n0 + "=" + WholeText(a), layout.input, 180, "#000"},
+      {"中间轴 " + n1 + "=" + WholeText(b) + "，" + n2 + "=" + WholeText(c), layout.stud, 0, "#000"},
+      {"输出轴 " + n3 + "=" + WholeText(d), layout.output, 0, "#000"},
+      {"m(" + n0 + "+" + n1 + ")/2=" + Mm(layout.input_to_stud) + " mm", between(layout.input, layout.stud, 0.5),
+       across(layout.input, layout.stud), "#1a4f8a"},
+      {"m(" + n2 + "+" + n3 + ")/2=" + Mm(layout.stud_to_output) + " mm", between(layout.stud, layout.output, 0.5),
+       across(layout.stud, layout.output), "#1a4f8a"},
+      {n2 + "与输入轴间隙 " + Mm(layout.clearance_mm) + " mm",
+       between(layout.clearance_from, layout.clearance_to, 0.5), 90, "#c00"},
   };
-  reach(layout.input, length(input_label) + font, 0);
-  reach(layout.stud, 0, length(stud_label) + font);
-  reach(layout.output, 0, length(output_label) + font);
-  left -= font * 0.5;
-  right += font * 0.5;
-  top -= font * 1.5;
-  bottom += font * 3.5;
-  const double view_width = right - left;
-  const double view_height = bottom - top;
-  const double scale = std::min(width_mm / view_width, height_mm / view_height);
-  const double stroke = span / 400;
+  // The text stands the same size on paper in every drawing: kLabelMm. The
+  // scale is what leaves room for it; shrink until the drawing and its
+  // labels fit the paper's box.
+  double scale = std::min(width_mm, height_mm) / span;
+  std::vector<Label> labels;
+  Box view{};
+  double font = 0;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    font = kLabelMm / scale;
+    labels = wanted;
+    PlaceLabels(labels, circles, font);
+    view = {left, top, right, bottom};
+    for (const Label& label : labels) {
+      view = {std::min(view.left, label.box.left), std::min(view.top, label.box.top),
+              std::max(view.right, label.box.right), std::max(view.bottom, label.box.bottom)};
+    }
+    view.left -= font * 0.5;
+    view.right += font * 0.5;
+    view.top -= font * 0.5;
+    view.bottom += font * 2.6;  // the scale bar and its words, at the bottom left
+    const double bar_words = LabelEms(Mm(ScaleBarLength(span)) + " mm（比例 1:999.9）") * font;
+    view.right = std::max(view.right, view.left + font + ScaleBarLength(span) + font * 0.5 + bar_words + font * 0.5);
+    const double fits = std::min(width_mm / (view.right - view.left), height_mm / (view.bottom - view.top));
+    if (fits >= scale * 0.999) break;
+    scale = std::max(fits, scale * 0.8);
+  }
+  const double view_width = view.right - view.left;
+  const double view_height = view.bottom - view.top;
+  const double stroke = kLabelMm / scale / 12;
 
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Mm(view_width * scale) +
-                    "mm\" height=\"" + Mm(view_height * scale) + "mm\" viewBox=\"" + Mm(left) + " " + Mm(top) +
-                    " " + Mm(view_width) + " " + Mm(view_height) + "\" font-size=\"" + Mm(font) +
+                    "mm\" height=\"" + Mm(view_height * scale) + "mm\" viewBox=\"" + Mm(view.left) + " " +
+                    Mm(view.top) + " " + Mm(view_width) + " " + Mm(view_height) + "\" font-size=\"" + Mm(font) +
                     "\" stroke-width=\"" + Mm(stroke) + "\">\n";
   auto circle = [&](Point p, double r, const std::string& attributes) {
     svg += "<circle cx=\"" + Mm(p.x) + "\" cy=\"" + Mm(p.y) + "\" r=\"" + Mm(r) + "\" " + attributes + "/>\n";
@@ -118,36 +224,31 @@ std::string TrainSvg(const TrainLayout& layout, const std::array<std::string_vie
            "data-gear=\"" + EscapeMarkup(names[i]) + "\" fill=\"none\" stroke=\"#000\" stroke-dasharray=\"" +
                Mm(stroke * 4) + " " + Mm(stroke * 2) + "\"");
   }
-  // The centre distances, each written beside its line.
+  // The centre distances and the clearance between c and the input shaft.
   line(layout.input, layout.stud, "stroke=\"#1a4f8a\"");
   line(layout.stud, layout.output, "stroke=\"#1a4f8a\"");
-  auto between = [](Point p, Point q, double share) { return Point{p.x + (q.x - p.x) * share, p.y + (q.y - p.y) * share}; };
-  text(between(layout.input, layout.stud, 0.62),
-       "m(" + std::string(names[0]) + "+" + std::string(names[1]) + ")/2=" + Mm(layout.input_to_stud) + " mm",
-       "fill=\"#1a4f8a\" text-anchor=\"middle\" dy=\"" + Mm(-font * 0.45) + "\"");
-  text(between(layout.stud, layout.output, 0.5),
-       "m(" + std::string(names[2]) + "+" + std::string(names[3]) + ")/2=" + Mm(layout.stud_to_output) + " mm",
-       "fill=\"#1a4f8a\" dx=\"" + Mm(font * 0.4) + "\"");
-  // The clearance between c and the input shaft, where it is smallest.
   line(layout.clearance_from, layout.clearance_to, "stroke=\"#c00\" stroke-width=\"" + Mm(stroke * 4) + "\"");
-  text(between(layout.clearance_from, layout.clearance_to, 0.5),
-       std::string(names[2]) + "与输入轴间隙 " + Mm(layout.clearance_mm) + " mm",
-       "fill=\"#c00\" text-anchor=\"middle\" dy=\"" + Mm(font * 1.25) + "\"");
-  // The shafts, labelled with their place and tooth counts.
   const double shaft = std::max(m * 2, span / 80);
   for (const Point p : {layout.input, layout.stud, layout.output}) circle(p, shaft, "fill=\"#000\"");
-  text(layout.input, input_label, "text-anchor=\"end\" dx=\"" + Mm(-font * 0.6) + "\" dy=\"" + Mm(-font * 0.4) + "\"");
-  text(layout.stud, stud_label, "dx=\"" + Mm(font * 0.6) + "\" dy=\"" + Mm(font * 1.2) + "\"");
-  text(layout.output, output_label, "dx=\"" + Mm(font * 0.6) + "\" dy=\"" + Mm(-font * 0.4) + "\"");
-  // The scale bar.
+  // The labels, outside the circles, each with a leader line where it stands off.
+  for (const Label& label : labels) {
+    if (label.leader) {
+      line(label.anchor, label.box.Nearest(label.anchor),
+           "stroke=\"" + label.colour + "\" stroke-dasharray=\"" + Mm(stroke * 3) + " " + Mm(stroke * 2) + "\"");
+    }
+    text({label.box.left + font * 0.2, label.box.top + font * 0.95}, label.words,
+         "class=\"label\" fill=\"" + label.colour + "\"");
+  }
+  // The scale bar, below everything.
   const double bar = ScaleBarLength(span);
-  const Point bar_start{left + font, bottom - font * 1.3};
+  const Point bar_start{view.left + font, view.bottom - font * 1.2};
   const Point bar_end{bar_start.x + bar, bar_start.y};
   line(bar_start, bar_end, "stroke=\"#000\" stroke-width=\"" + Mm(stroke * 3) + "\"");
   for (const Point p : {bar_start, bar_end}) line({p.x, p.y - font * 0.4}, {p.x, p.y + font * 0.4}, "stroke=\"#000\"");
   char ratio[32];
   std::snprintf(ratio, sizeof ratio, "%.1f", 1 / scale);
-  text({bar_end.x + font * 0.5, bar_end.y + font * 0.35}, Mm(bar) + " mm（比例 1:" + ratio + "）");
+  text({bar_end.x + font * 0.5, bar_end.y + font * 0.35}, Mm(bar) + " mm（比例 1:" + ratio + "）",
+       "class=\"label\"");
   svg += "</svg>\n";
   return svg;
 }
