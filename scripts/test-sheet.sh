@@ -39,6 +39,27 @@ for part in "20/25 × 30/57" "20/95 × 34/100" "a=20" "b=25，c=30" "d=57" "a2=2
 done
 echo "ok   one A4 page; both trains' tooth counts and the setting angle in its text"
 
+# Still one page: a machine name of 200 characters in a folder as deep as a
+# Windows path allows (260), and a machine with a shaft distance.
+deep=$out/$(printf 'd%.0s' $(seq 1 90))/$(printf 'e%.0s' $(seq 1 90))/$(printf '深%.0s' $(seq 1 40))
+mkdir -p "$deep"
+cp "$root/examples/挂轮库.txt" "$deep/"
+name=$(printf 'Y3150E-第二车间靠窗的那台滚齿机%.0s' $(seq 1 9) | cut -c1-200)
+sed "s/^name = .*/name = \"$name\"/" "$root/examples/机床.toml" >"$deep/机床.toml"
+echo "shaft_distance = 180" >>"$deep/机床.toml"
+for case in "57 long" "97 shaft"; do
+  set -- $case
+  (cd "$deep" && "$root/build/src/cli/kestrova-cli" setup --teeth "$1" --face-width 40 --hob-lead-angle "3°5'" \
+    --sheet "$out/$2.html" >/dev/null)
+  timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync --user-data-dir="$out/profile" \
+    --no-pdf-header-footer --print-to-pdf="$out/$2.pdf" "file://$out/$2.html" >"$out/chromium.log" 2>&1
+  pages=$(pdfinfo "$out/$2.pdf" | sed -n 's/^Pages: *//p')
+  [ "$pages" = 1 ] || { echo "the sheet of z = $1 ($2) prints on $pages pages, not one"; exit 1; }
+  pdftoppm -r 60 -png -singlefile "$out/$2.pdf" "$out/$2"
+done
+echo "ok   one A4 page with a 200-character machine name in a ${#deep}-character folder, and with a shaft distance"
+
 # The window that makes the sheet, started on a private Xvfb, and its screenshot.
 if [ -x "$root/build/src/qt/kestrova-setup" ]; then
   Xvfb -displayfd 3 -screen 0 800x600x24 3>"$out/display" >/dev/null 2>&1 &

@@ -1,5 +1,6 @@
 #include "pages/setup_sheet.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -26,6 +27,12 @@ std::string Dms(const std::optional<double>& degrees) {
 
 const char* const kRankNames[] = {"第一名", "第二名", "第三名"};
 
+// How many lines `words` take in a cell `width_mm` wide, at `em_mm` per CJK
+// character (LabelEms' measure); at least one.
+int TextLines(std::string_view words, double width_mm, double em_mm) {
+  return std::max(1, static_cast<int>(std::ceil(LabelEms(words) * em_mm / width_mm)));
+}
+
 constexpr const char* kStyle = R"(
 @page { size: A4 portrait; margin: 10mm; }
 * { box-sizing: border-box; }
@@ -47,6 +54,7 @@ th { background: #eee; font-weight: normal; white-space: nowrap; width: 26mm; }
 .drawings figcaption { font-weight: bold; margin-bottom: 0.5mm; }
 .setting { font-size: 11pt; font-weight: bold; margin: 1.5mm 0; }
 .small th, .small td { font-size: 8pt; }
+.files { margin-top: 2mm; }
 .sign { display: flex; justify-content: space-between; margin-top: 5mm; }
 .sign span { flex: 1; }
 /* The right-hand tables' right border falls on the page's edge: keep it inside. */
@@ -84,7 +92,6 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
   html += Row("齿宽 B", result.face_width_mm ? ShortestText(*result.face_width_mm) + " mm" : std::string("未给出"));
   html += "</table>\n</div>\n<div>\n<h2>机床</h2>\n<table>\n";
   html += Row("机床", Html(machine.name));
-  html += Row("机床文件", Html(platform::DisplayPath(machine.file)));
   std::string ef;
   for (const auto& [e, f] : machine.index_ef) ef += (ef.empty() ? "" : "、") + std::to_string(e) + "/" + std::to_string(f);
   html += Row("常数", "差动 C = " + ShortestText(machine.differential_constant) + "；分齿 " +
@@ -92,7 +99,6 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
   html += Row("挂轮", "模数 " + ShortestText(machine.gear_module) + " mm，间隙 " + ShortestText(machine.clearance) + " 齿" +
                           (machine.shaft_distance ? "，输入轴到输出轴 " + ShortestText(*machine.shaft_distance) + " mm"
                                                   : std::string()));
-  html += Row("挂轮库", Html(platform::DisplayPath(result.library)));
   html += "</table>\n</div>\n</div>\n";
 
   // Rank 1 in full.
@@ -132,16 +138,22 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
                : "未给出滚刀导程角（" + relation + "）") +
           "　惰轮按机床说明书</p>\n";
 
-  // The trains drawn to scale.
+  // The trains drawn to scale, as tall as the page leaves room for: a long
+  // machine name wraps in its half-page cell (about 64 mm), the files'
+  // paths across the page (about 160 mm, in the smaller type).
+  const double extra_mm = (TextLines(ToUtf8(machine.name), 64, 3.2) - 1) * 4.6 +
+                          (TextLines(ToUtf8(platform::DisplayPath(machine.file)), 160, 2.9) - 1) * 4.1 +
+                          (TextLines(ToUtf8(platform::DisplayPath(result.library)), 160, 2.9) - 1) * 4.1;
+  const double drawing_height = std::clamp(100 - extra_mm, 45.0, 100.0);
   html += "<div class=\"drawings\">\n";
   if (const auto layout = LayTrain(index_mount->gears, machine.gear_module, machine.shaft_distance)) {
-    html += "<figure><figcaption>分齿挂轮（按比例）</figcaption>\n" + TrainSvg(*layout, {"a", "b", "c", "d"}, 92, 100) +
+    html += "<figure><figcaption>分齿挂轮（按比例）</figcaption>\n" + TrainSvg(*layout, {"a", "b", "c", "d"}, 92, drawing_height) +
             "</figure>\n";
   }
   if (differential_mount) {
     if (const auto layout = LayTrain(differential_mount->gears, machine.gear_module, machine.shaft_distance)) {
       html += "<figure><figcaption>差动挂轮（按比例）</figcaption>\n" +
-              TrainSvg(*layout, {"a2", "b2", "c2", "d2"}, 92, 100) + "</figure>\n";
+              TrainSvg(*layout, {"a2", "b2", "c2", "d2"}, 92, drawing_height) + "</figure>\n";
     }
   }
   html += "</div>\n";
@@ -165,6 +177,13 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
     }
     html += "</table>\n";
   }
+  // The files, across the page: a path may be as long as Windows allows.
+  const std::u16string machine_file = platform::DisplayPath(machine.file);
+  const std::u16string library_file = platform::DisplayPath(result.library);
+  html += "<table class=\"small files\">\n";
+  html += Row("机床文件", Html(machine_file));
+  html += Row("挂轮库", Html(library_file));
+  html += "</table>\n";
   html += "<div class=\"sign\"><span>编制：________________</span><span>审核：________________</span>"
           "<span>操作者：________________</span></div>\n";
   html += "</div>\n</body>\n</html>\n";
