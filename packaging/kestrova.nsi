@@ -37,6 +37,7 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "MIT"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\kestrova.exe"
+!define MUI_FINISHPAGE_RUN_PARAMETERS "--user-folder"
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -63,12 +64,14 @@ Section "Kestrova"
   File "${STAGE}\LICENSE"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
-  ; The shortcuts start in the install folder, where the example gear list
-  ; lies, so the window's default 挂轮库.txt is found.
+  ; The shortcuts start the programs with --user-folder: they work in the
+  ; user's Documents\Kestrova, with copies of the example gear list and
+  ; machine that a user without admin rights may edit (the install folder is
+  ; not theirs to write). The uninstaller leaves that folder alone.
   SetOutPath "$INSTDIR"
   CreateDirectory "${MENU_FOLDER}"
-  CreateShortCut "${MENU_FOLDER}\挂轮计算.lnk" "$INSTDIR\kestrova.exe" "" "$INSTDIR\kestrova.exe" 0
-  CreateShortCut "${MENU_FOLDER}\机床调整.lnk" "$INSTDIR\kestrova-setup.exe" "" "$INSTDIR\kestrova-setup.exe" 0
+  CreateShortCut "${MENU_FOLDER}\挂轮计算.lnk" "$INSTDIR\kestrova.exe" "--user-folder" "$INSTDIR\kestrova.exe" 0
+  CreateShortCut "${MENU_FOLDER}\机床调整.lnk" "$INSTDIR\kestrova-setup.exe" "--user-folder" "$INSTDIR\kestrova-setup.exe" 0
   CreateShortCut "${MENU_FOLDER}\使用说明.lnk" "$INSTDIR\使用说明.txt"
   CreateShortCut "${MENU_FOLDER}\卸载 Kestrova.lnk" "$INSTDIR\uninstall.exe"
 

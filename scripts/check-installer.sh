@@ -5,8 +5,13 @@
 #  - the installed kestrova-cli.exe, started in the install folder, writes the
 #    reference report to d:\Marlune.txt;
 #  - a second install of the same version leaves the same files;
+#  - the Start-menu shortcuts start the programs with --user-folder; so
+#    started, kestrova.exe works in Documents\Kestrova with copies of the
+#    examples, and a press writes the report from the user's own edited box,
+#    which stays as the user left it;
 #  - the uninstaller with /S leaves no program file, shortcut or entry
-#    behind, and keeps a file the user saved in the folder.
+#    behind, and keeps a file the user saved in the folder, and the user's
+#    Documents\Kestrova.
 # Usage: check-installer.sh SETUP.EXE
 set -euo pipefail
 setup=$(realpath "$1")
@@ -17,6 +22,10 @@ cleanup() {
 }
 trap cleanup EXIT
 source "$(dirname "$0")/wine-lib.sh"
+# Wine links a prefix's Documents to the home's, when it has one: a home of
+# our own keeps every file this writes in the scratch folder.
+export HOME=$scratch/home
+mkdir -p "$HOME"
 new_wine_prefix "$scratch"
 
 folder="$WINEPREFIX/drive_c/Program Files/Kestrova"
@@ -53,6 +62,50 @@ iconv -f GBK -t UTF-8 "$scratch/drive-d/Marlune.txt" | grep -q '第一名a2/b2\*
   fail "d:\\Marlune.txt lacks the reference report"
 echo "ok   wrote the reference report to d:\\Marlune.txt"
 
+echo "== the shortcuts start the programs in the user's Documents\\Kestrova"
+for link in 挂轮计算 机床调整; do
+  lnk=$(shortcuts | grep "$link.lnk")
+  python3 -c 'import sys; sys.exit(0 if "--user-folder".encode("utf-16-le") in open(sys.argv[1], "rb").read() else 1)' \
+    "$lnk" || fail "the shortcut $link.lnk does not start its program with --user-folder"
+done
+echo "ok   both shortcuts give --user-folder"
+documents=$(find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 \( -name Documents -o -name 'My Documents' \) | head -1)
+[ -n "$documents" ] || fail "no Documents folder in the Wine prefix"
+# The user has already edited the box in Documents\Kestrova: four gears of their own.
+mkdir -p "$documents/Kestrova"
+printf '我的挂轮库\r\n4\r\n齿数\r\n30\r\n40\r\n50\r\n60\r\n' | iconv -f UTF-8 -t GBK >"$documents/Kestrova/挂轮库.txt"
+sha256sum "$documents/Kestrova/挂轮库.txt" >"$scratch/box.sha"
+rm -f "$scratch/drive-d/Marlune.txt"
+Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 1 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$scratch/display")
+# As the shortcut does: the program, --user-folder, started in the install folder.
+(cd "$folder" && wine "$folder/kestrova.exe" --user-folder >/dev/null 2>&1) &
+window=""
+for _ in $(seq 1 240); do
+  window=$(xdotool search --onlyvisible --name '^Kestrova$' 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.5
+done
+[ -n "$window" ] || fail "kestrova.exe --user-folder shows no window"
+sleep 1
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 0.3
+xdotool key Return
+for _ in $(seq 1 150); do [ -s "$scratch/drive-d/Marlune.txt" ] && break; sleep 0.2; done
+wine cmd /c 'taskkill /f /im notepad.exe' >/dev/null 2>&1 || true
+xdotool windowclose "$window" 2>/dev/null || true
+wineserver -k 2>/dev/null || true
+kill "$xvfb" 2>/dev/null || true
+[ -s "$scratch/drive-d/Marlune.txt" ] || fail "the press wrote no report to d:\\Marlune.txt"
+iconv -f GBK -t UTF-8 "$scratch/drive-d/Marlune.txt" | grep -q '第一名a2/b2\*c2/d2=30/50\*40/60' ||
+  fail "the report is not from the user's own box: $(iconv -f GBK -t UTF-8 "$scratch/drive-d/Marlune.txt")"
+[ -f "$documents/Kestrova/机床.toml" ] || fail "Documents\\Kestrova lacks the example 机床.toml"
+sha256sum -c --quiet "$scratch/box.sha" || fail "the user's edited 挂轮库.txt was changed"
+ls "$documents/Kestrova" | sed 's/^/  Documents\\Kestrova\\/'
+echo "ok   kestrova.exe --user-folder works in Documents\\Kestrova; the user's own box gave the report and stayed untouched"
+
 echo "== a second install of the same version"
 (cd "$folder" && sha256sum "${files[@]}") >"$scratch/first.sha"
 wine "$setup" /S
@@ -76,5 +129,6 @@ for file in "${files[@]}"; do
 done
 [ -f "$folder/我的挂轮库.txt" ] || fail "the user's own file was removed"
 [ -z "$(shortcuts)" ] || fail "shortcuts left behind: $(shortcuts)"
+sha256sum -c --quiet "$scratch/box.sha" || fail "the uninstaller touched the user's Documents\\Kestrova"
 entry | grep -q DisplayName && fail "the uninstall entry is still there: $(entry)"
-echo "ok   no program file, shortcut or entry left; the user's 我的挂轮库.txt kept"
+echo "ok   no program file, shortcut or entry left; the user's 我的挂轮库.txt and Documents\\Kestrova kept"

@@ -84,7 +84,7 @@ TEST(PathFromText, OnlyNamesThatNameAFileExactly) {
   EXPECT_EQ(U8(platform::DisplayPath(*path)), "挂轮库.txt");
 }
 
-#ifndef _WIN32  // the Linux menu's start; Windows shortcuts start in the install folder
+// Where the menu starts the programs: ~/Kestrova, or Documents\Kestrova.
 TEST(UserFolder, MadeWithTheExamplesAndNeverOverwritten) {
   testing::TempFolder temp;
   const std::filesystem::path examples = temp / "examples";
@@ -105,8 +105,16 @@ TEST(UserFolder, MadeWithTheExamplesAndNeverOverwritten) {
   // A folder that cannot be made is an error, not a crash.
   testing::WriteBytes(temp / "file", "");
   EXPECT_TRUE(platform::PrepareUserFolder(temp / "file" / "Kestrova", examples));
+  // From the install folder, only the examples named: not the programs beside them.
+  testing::WriteBytes(examples / "kestrova.exe", "program");
+  const std::filesystem::path named = temp / "documents" / "Kestrova";
+  EXPECT_FALSE(platform::PrepareUserFolder(named, examples, {u"挂轮库.txt", u"机床.toml"}));
+  EXPECT_TRUE(std::filesystem::exists(named / "机床.toml"));
+  EXPECT_FALSE(std::filesystem::exists(named / "kestrova.exe"));
+  const std::optional<std::filesystem::path> work = platform::UserWorkFolder();
+  ASSERT_TRUE(work);
+  EXPECT_EQ(work->filename(), "Kestrova");
 }
-#endif
 
 }  // namespace
 }  // namespace kestrova

@@ -1,5 +1,7 @@
 #include "platform/file.h"
 
+#include <algorithm>
+
 namespace kestrova::platform {
 
 File::~File() { Close(); }
@@ -44,7 +46,8 @@ std::error_code ReadWholeFile(const std::filesystem::path& path, std::string& by
   return {};
 }
 
-std::error_code PrepareUserFolder(const std::filesystem::path& folder, const std::filesystem::path& examples) {
+std::error_code PrepareUserFolder(const std::filesystem::path& folder, const std::filesystem::path& examples,
+                                  const std::vector<std::filesystem::path>& names) {
   std::error_code first;
   std::filesystem::create_directories(folder, first);
   if (first) return first;
@@ -53,6 +56,7 @@ std::error_code PrepareUserFolder(const std::filesystem::path& folder, const std
   // under MinGW. A file already there is the user's and stays as it is.
   for (const auto& entry : std::filesystem::directory_iterator(examples, error)) {
     if (!entry.is_regular_file(error)) continue;
+    if (!names.empty() && std::find(names.begin(), names.end(), entry.path().filename()) == names.end()) continue;
     const std::filesystem::path copy = folder / entry.path().filename();
     std::error_code step;
     if (std::filesystem::exists(copy, step)) continue;

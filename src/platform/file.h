@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 #include <span>
 #include <string>
 #include <string_view>
@@ -111,9 +112,19 @@ bool IsFolder(const std::filesystem::path& path);
 std::error_code WriteNewFile(const std::filesystem::path& path, std::string_view bytes);
 
 // Makes `folder` (with its parents) when missing and copies into it each
-// regular file of `examples` that it does not hold yet; a file already there
-// is never overwritten. Gives the first error, having done what it could.
-std::error_code PrepareUserFolder(const std::filesystem::path& folder, const std::filesystem::path& examples);
+// regular file of `examples` (only those named in `names`, when any are)
+// that it does not hold yet; a file already there is never overwritten.
+// Gives the first error, having done what it could.
+std::error_code PrepareUserFolder(const std::filesystem::path& folder, const std::filesystem::path& examples,
+                                  const std::vector<std::filesystem::path>& names = {});
+
+// The folder a user works in when the menu starts a program, with copies of
+// the examples to edit: the user's Documents\Kestrova on Windows (from the
+// Known Folder API), ~/Kestrova elsewhere. Nothing when it cannot be told.
+std::optional<std::filesystem::path> UserWorkFolder();
+
+// The folder that holds the running program's file.
+std::filesystem::path ProgramFolder();
 
 // The path for messages and the terminal, without "." and ".." steps:
 //   DisplayPath("/srv/a/../机床.toml") -> u"/srv/机床.toml"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/file.h"
 #include "platform/system_error.h"
@@ -190,6 +191,18 @@ std::optional<std::filesystem::path> PathFromText(std::u16string_view text) {
   std::string native;
   if (!EncodeExactly(text, AnsiCharset(), native)) return std::nullopt;
   return std::filesystem::path(native);
+}
+
+std::optional<std::filesystem::path> UserWorkFolder() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return std::nullopt;
+  return std::filesystem::path(home) / "Kestrova";
+}
+
+std::filesystem::path ProgramFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : program.parent_path();
 }
 
 std::u16string DisplayPath(const std::filesystem::path& path) {

@@ -1,4 +1,7 @@
 #include <windows.h>
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <algorithm>
 
@@ -177,6 +180,25 @@ std::optional<std::filesystem::path> PathFromText(std::u16string_view text) {
 }
 
 // The wide name unit for unit: path::u16string() would throw on a lone surrogate.
+std::optional<std::filesystem::path> UserWorkFolder() {
+  PWSTR documents = nullptr;
+  if (FAILED(SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_CREATE, nullptr, &documents))) {
+    CoTaskMemFree(documents);
+    return std::nullopt;
+  }
+  std::filesystem::path folder = std::filesystem::path(documents) / L"Kestrova";
+  CoTaskMemFree(documents);
+  return folder;
+}
+
+std::filesystem::path ProgramFolder() {
+  std::wstring name(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+  if (length == 0 || length >= name.size()) return {};
+  name.resize(length);
+  return std::filesystem::path(name).parent_path();
+}
+
 std::u16string DisplayPath(const std::filesystem::path& path) {
   const std::wstring native = path.lexically_normal().native();
   return std::u16string(native.begin(), native.end());

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string_view>
 
 #include <QLocale>
@@ -18,14 +19,13 @@ namespace kestrova {
 void EnterUserFolderIfAsked(int argc, char** argv) {
   bool asked = false;
   for (int i = 1; i < argc; ++i) asked = asked || std::string_view(argv[i]) == "--user-folder";
-  const char* home = std::getenv("HOME");
-  if (!asked || home == nullptr || *home == '\0') return;
-  const std::filesystem::path folder = std::filesystem::path(home) / "Kestrova";
-  if (const std::error_code error = platform::PrepareUserFolder(folder, KESTROVA_EXAMPLES_DIR)) {
-    std::cerr << "kestrova: " << folder.string() << ": " << error.message() << '\n';
+  const std::optional<std::filesystem::path> folder = platform::UserWorkFolder();
+  if (!asked || !folder) return;
+  if (const std::error_code error = platform::PrepareUserFolder(*folder, KESTROVA_EXAMPLES_DIR)) {
+    std::cerr << "kestrova: " << folder->string() << ": " << error.message() << '\n';
   }
   std::error_code ignored;
-  std::filesystem::current_path(folder, ignored);
+  std::filesystem::current_path(*folder, ignored);
 }
 
 void SetUpApplication(QApplication& app, const char* desktop_file) {

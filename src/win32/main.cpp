@@ -2,8 +2,10 @@
 #include <windows.h>
 
 #include "win32/form6.h"
+#include "win32/start.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+  kestrova::win32::EnterUserFolderIfAsked();
   kestrova::win32::Form6 window(instance);
   return window.Run(show);
 }
