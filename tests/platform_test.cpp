@@ -87,29 +87,32 @@ TEST(PathFromText, OnlyNamesThatNameAFileExactly) {
 // Where the menu starts the programs: ~/Kestrova, or Documents\Kestrova.
 TEST(UserFolder, MadeWithTheExamplesAndNeverOverwritten) {
   testing::TempFolder temp;
+  // UTF-16 names: a narrow literal would be read in the ANSI code page on Windows.
+  const std::filesystem::path box(u"挂轮库.txt");
+  const std::filesystem::path machine(u"机床.toml");
   const std::filesystem::path examples = temp / "examples";
   std::filesystem::create_directories(examples / "not-a-file");
-  testing::WriteBytes(examples / "挂轮库.txt", "box");
-  testing::WriteBytes(examples / "机床.toml", "profile");
+  testing::WriteBytes(examples / box, "box");
+  testing::WriteBytes(examples / machine, "profile");
   const std::filesystem::path folder = temp / "home" / "Kestrova";
   EXPECT_FALSE(platform::PrepareUserFolder(folder, examples));
-  EXPECT_EQ(testing::ReadBytes(folder / "挂轮库.txt"), "box");
-  EXPECT_EQ(testing::ReadBytes(folder / "机床.toml"), "profile");
+  EXPECT_EQ(testing::ReadBytes(folder / box), "box");
+  EXPECT_EQ(testing::ReadBytes(folder / machine), "profile");
   EXPECT_FALSE(std::filesystem::exists(folder / "not-a-file"));
   // The user's own edits stay; a file missing since is copied again.
-  testing::WriteBytes(folder / "挂轮库.txt", "mine");
-  std::filesystem::remove(folder / "机床.toml");
+  testing::WriteBytes(folder / box, "mine");
+  std::filesystem::remove(folder / machine);
   EXPECT_FALSE(platform::PrepareUserFolder(folder, examples));
-  EXPECT_EQ(testing::ReadBytes(folder / "挂轮库.txt"), "mine");
-  EXPECT_EQ(testing::ReadBytes(folder / "机床.toml"), "profile");
+  EXPECT_EQ(testing::ReadBytes(folder / box), "mine");
+  EXPECT_EQ(testing::ReadBytes(folder / machine), "profile");
   // A folder that cannot be made is an error, not a crash.
   testing::WriteBytes(temp / "file", "");
   EXPECT_TRUE(platform::PrepareUserFolder(temp / "file" / "Kestrova", examples));
   // From the install folder, only the examples named: not the programs beside them.
   testing::WriteBytes(examples / "kestrova.exe", "program");
   const std::filesystem::path named = temp / "documents" / "Kestrova";
-  EXPECT_FALSE(platform::PrepareUserFolder(named, examples, {u"挂轮库.txt", u"机床.toml"}));
-  EXPECT_TRUE(std::filesystem::exists(named / "机床.toml"));
+  EXPECT_FALSE(platform::PrepareUserFolder(named, examples, {box, machine}));
+  EXPECT_TRUE(std::filesystem::exists(named / machine));
   EXPECT_FALSE(std::filesystem::exists(named / "kestrova.exe"));
   const std::optional<std::filesystem::path> work = platform::UserWorkFolder();
   ASSERT_TRUE(work);
