@@ -16,8 +16,10 @@
 set -euo pipefail
 setup=$(realpath "$1")
 scratch=$(mktemp -d)
+xvfb=""
 cleanup() {
   wineserver -k 2>/dev/null || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -26,6 +28,11 @@ source "$(dirname "$0")/wine-lib.sh"
 # our own keeps every file this writes in the scratch folder.
 export HOME=$scratch/home
 mkdir -p "$HOME"
+# A private display for the window, there before Wine's desktop process starts.
+Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 1 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$scratch/display")
 new_wine_prefix "$scratch"
 
 folder="$WINEPREFIX/drive_c/Program Files/Kestrova"
@@ -76,15 +83,11 @@ mkdir -p "$documents/Kestrova"
 printf '我的挂轮库\r\n4\r\n齿数\r\n30\r\n40\r\n50\r\n60\r\n' | iconv -f UTF-8 -t GBK >"$documents/Kestrova/挂轮库.txt"
 sha256sum "$documents/Kestrova/挂轮库.txt" >"$scratch/box.sha"
 rm -f "$scratch/drive-d/Marlune.txt"
-Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$scratch/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 1 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$scratch/display")
 # As the shortcut does: the program, --user-folder, started in the install folder.
 (cd "$folder" && wine "$folder/kestrova.exe" --user-folder >/dev/null 2>&1) &
 window=""
 for _ in $(seq 1 240); do
-  window=$(xdotool search --onlyvisible --name '^Kestrova$' 2>/dev/null | head -1)
+  window=$(xdotool search --onlyvisible --name '^Kestrova$' 2>/dev/null | head -1 || true)
   [ -n "$window" ] && break
   sleep 0.5
 done
@@ -94,10 +97,8 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 0.3
 xdotool key Return
 for _ in $(seq 1 150); do [ -s "$scratch/drive-d/Marlune.txt" ] && break; sleep 0.2; done
-wine cmd /c 'taskkill /f /im notepad.exe' >/dev/null 2>&1 || true
 xdotool windowclose "$window" 2>/dev/null || true
-wineserver -k 2>/dev/null || true
-kill "$xvfb" 2>/dev/null || true
+wineserver -k 2>/dev/null || true  # the window and the Notepad it started
 [ -s "$scratch/drive-d/Marlune.txt" ] || fail "the press wrote no report to d:\\Marlune.txt"
 iconv -f GBK -t UTF-8 "$scratch/drive-d/Marlune.txt" | grep -q '第一名a2/b2\*c2/d2=30/50\*40/60' ||
   fail "the report is not from the user's own box: $(iconv -f GBK -t UTF-8 "$scratch/drive-d/Marlune.txt")"
