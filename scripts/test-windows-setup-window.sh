@@ -22,7 +22,9 @@ browser_log=$scratch/browser.log
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$browser_log" >"$scratch/bin/xdg-open"
 chmod +x "$scratch/bin/xdg-open"
 export PATH=$scratch/bin:$PATH
-cp "$(dirname "$0")/../examples/机床.toml" "$work/"
+# The example machine without its feed chain: a prime the box cannot index
+# then fails with the gear to buy, instead of being indexed differentially.
+sed '/^feed_/d' "$(dirname "$0")/../examples/机床.toml" >"$work/机床.toml"
 
 (cd "$work" && wine "$build/src/win32/kestrova-setup.exe" >/dev/null 2>&1) &
 window=""
@@ -46,7 +48,7 @@ xdotool key Tab Tab Tab
 check "Tab goes to the tooth count's field" "[ \"\$(wine '$probe' --setup focus | tr -d '\r')\" = Text2 ]"
 xdotool type --delay 100 57
 check "57 stands in the field" "wait_for 5 \"[ \\\"\\\$(wine '$probe' --setup text Text2 | tr -d '\r')\\\" = 57 ]\""
-for _ in 1 2 3 4 5 6 7 8; do xdotool key Tab; done
+for _ in 1 2 3 4 5 6 7 8 9 10; do xdotool key Tab; done
 check "Tab reaches the button last" "[ \"\$(wine '$probe' --setup focus | tr -d '\r')\" = Command1 ]"
 xdotool key Return
 check "Enter writes the sheet beside d:\\Marlune.txt" "wait_for 30 '[ \$(sheets) -eq 1 ]'"

@@ -481,13 +481,24 @@ TEST_F(CliSetupTest, TextSpurAndFailures) {
   EXPECT_TRUE(doc["setups"][0]["differential"].is_null());
   EXPECT_EQ(doc["setups"][0]["index"]["gears"], nlohmann::json::parse("[20,20,24,40]"));
 
-  const Outcome prime = Run({"setup", "--teeth", "113", "--json"});
+  const Outcome prime = Run({"setup", "--teeth", "113", "--json", "--method", "exact"});
   EXPECT_EQ(prime.status, 1);
   const nlohmann::json error = nlohmann::json::parse(prime.out)["error"];
   EXPECT_EQ(error["kind"], "NoIndexTrain");
   EXPECT_EQ(error["add_gear"], 113);
-  const Outcome prime_text = Run({"setup", "--teeth", "113"});
+  const Outcome prime_text = Run({"setup", "--teeth", "113", "--method", "exact"});
   EXPECT_NE(prime_text.err.find("添一个 113 齿的挂轮即可"), std::string::npos) << prime_text.err;
+  // In auto the machine's feed chain indexes it differentially, and the
+  // exact method's failure and its gear to buy come along as a note.
+  const Outcome automatic = Run({"setup", "--teeth", "113", "--json"});
+  ASSERT_EQ(automatic.status, 0) << automatic.err;
+  const nlohmann::json indexed = nlohmann::json::parse(automatic.out);
+  EXPECT_EQ(indexed["method"], "differential");
+  EXPECT_EQ(indexed["exact_failure"]["kind"], "NoIndexTrain");
+  EXPECT_EQ(indexed["exact_failure"]["add_gear"], 113);
+  const Outcome automatic_text = Run({"setup", "--teeth", "113"});
+  EXPECT_NE(automatic_text.out.find("若添一个 113 齿的挂轮，可用精确分齿"), std::string::npos) << automatic_text.out;
+  EXPECT_NE(automatic_text.out.find("分齿方法：差动分齿"), std::string::npos) << automatic_text.out;
 
   // A profile whose box is missing, and a missing profile.
   std::filesystem::remove(work() / "挂轮库.txt");

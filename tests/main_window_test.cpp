@@ -310,14 +310,18 @@ TEST_F(SetupWindowTest, CaptionTabOrderAndFocusOnTheButton) {
   EXPECT_TRUE(option.state.testFlag(QStyle::State_KeyboardFocusChange));
   std::vector<QString> order;
   QWidget* at = Button();
-  for (int i = 0; i < 11; ++i) {
+  for (int i = 0; i < 13; ++i) {
     at = at->nextInFocusChain();
     while (at->focusPolicy() == Qt::NoFocus) at = at->nextInFocusChain();
     order.push_back(at->objectName());
   }
   // Down the first column, then down the second; 浏览… right after its field.
-  EXPECT_EQ(order, (std::vector<QString>{"Text1", "Command2", "Text2", "Text3", "Text4", "Combo1", "Text5", "Text6",
-                                         "Text7", "Combo2", "Command1"}));
+  EXPECT_EQ(order, (std::vector<QString>{"Text1", "Command2", "Text2", "Text3", "Text4", "Combo1", "Text8", "Text5",
+                                         "Text6", "Text7", "Combo2", "Combo3", "Command1"}));
+  auto* direction = window_->findChild<QComboBox*>(QStringLiteral("Combo3"));
+  ASSERT_NE(direction, nullptr);
+  EXPECT_EQ(direction->currentText(), "向下");
+  EXPECT_EQ(Field("Text8")->text(), "1");
   auto* hand = window_->findChild<QComboBox*>(QStringLiteral("Combo1"));
   ASSERT_NE(hand, nullptr);
   EXPECT_EQ(hand->currentText(), "右");
@@ -376,6 +380,18 @@ TEST_F(SetupWindowTest, AFlaggedDifferentialIsSaidInABox) {
   EXPECT_NE(testing::ReadBytes(Sheets()[0]).find("class=\"warning\">差动挂轮误差过大"), std::string::npos);
 }
 
+// A machine without a feed chain cannot index differentially: z = 113 fails
+// with the gear to buy, on the tooth count's field.
+TEST_F(SetupWindowTest, WithoutAFeedChainAPrimeNamesTheGearToBuy) {
+  std::string profile = testing::ReadBytes(work() / "机床.toml");
+  profile.erase(profile.find("feed_constant"));
+  testing::WriteBytes(work() / "机床.toml", profile);
+  Field("Text2")->setText("113");
+  const QString message = PressAndCloseMessageBox();
+  EXPECT_TRUE(message.contains("添一个 113 齿的挂轮即可")) << message.toStdString();
+  EXPECT_EQ(window_->focusWidget(), Field("Text2"));
+}
+
 TEST_F(SetupWindowTest, AFailureShowsTheBoxAndGoesToTheFieldAtFault) {
   struct Case {
     const char* field;
@@ -387,7 +403,8 @@ TEST_F(SetupWindowTest, AFailureShowsTheBoxAndGoesToTheFieldAtFault) {
       {"Text2", "1001", "齿数z“1001”须为 1 到 1000 的整数"},
       {"Text4", "abc", "螺旋角 β“abc”不是角度"},
       {"Text4", "90", "螺旋角 β“90”须小于 90°"},
-      {"Text2", "113", "添一个 113 齿的挂轮即可"},
+      {"Text8", "abc", "进给量f“abc”"},
+      {"Text8", "0", "进给量f“0”须为大于 0 的数"},
       {"Text1", "缺少.toml", "缺少.toml"},
       {"Text5", "1.5", "滚刀头数K“1.5”"},
       {"Text7", "-40", "齿宽B“-40”"},

@@ -65,7 +65,7 @@ std::vector<double> BoxOf(const GearLibrary& library) {
 
 }  // namespace
 
-SetupResult SetupRun(const SetupTexts& texts) {
+SetupResult SetupRun(const SetupTexts& texts, MethodChoice method) {
   SetupResult result;
   result.module_text = texts.module;
   result.angle_text = texts.angle;
@@ -79,6 +79,7 @@ SetupResult SetupRun(const SetupTexts& texts) {
   RequireNoControlCharacter(texts.starts, Field::Starts, u"滚刀头数K");
   RequireNoControlCharacter(texts.lead_angle, Field::LeadAngle, u"滚刀导程角λ");
   RequireNoControlCharacter(texts.face_width, Field::FaceWidth, u"齿宽B");
+  RequireNoControlCharacter(texts.feed, Field::Feed, u"进给量f");
   if (texts.library) RequireNoControlCharacter(*texts.library, Field::Library, u"挂轮库");
 
   result.profile = ReadMachineProfile(texts.machine_file);
@@ -114,6 +115,19 @@ SetupResult SetupRun(const SetupTexts& texts) {
     }
     result.face_width_mm = width;
   }
+  const std::optional<double> feed = NumberOfWholeText(texts.feed, u"mm");
+  if (!feed || !(*feed > 0)) {
+    Invalid(FailureKind::InvalidArgument, Field::Feed, u"进给量f", texts.feed, u"须为大于 0 的数（每转毫米数）");
+  }
+  if (texts.feed_direction != u"向下" && texts.feed_direction != u"向上") {
+    Invalid(FailureKind::InvalidArgument, Field::FeedDirection, u"进给方向", texts.feed_direction,
+            u"须为“向下”或“向上”");
+  }
+  result.feed_up = texts.feed_direction == u"向上";
+  // The usual downward feed: the same hands add the helix's turn to the
+  // indexing turn. An upward feed flips it.
+  result.hands_sign = (result.hand == result.hob_hand ? 1 : -1) * (result.feed_up ? -1 : 1);
+  result.feed = ChooseFeed(profile, *feed);
 
   // The box: the profile's, or the one named instead.
   GearLibrary library;
@@ -153,9 +167,63 @@ SetupResult SetupRun(const SetupTexts& texts) {
   problem.teeth = result.teeth;
   problem.starts = starts;
   problem.differential_target = target;
-  result.setups = FindWholeSetupOrGearToBuy(problem, profile.buyable_low, profile.buyable_high);
+  const IndexingInputs indexing{target, result.hands_sign, read.constant,
+                                 result.feed ? result.feed->mm_per_turn : 0};
+  auto differential = [&] {
+    if (!result.feed) {
+      throw RunFailure(FailureKind::NoDifferentialIndexing,
+                       u"机床文件“" + platform::DisplayPath(profile.file) +
+                           u"”没有给出进给链：加上 feed_constant、feed_gears 和 feed_box 三个键才能差动分齿",
+                       Field::Machine);
+    }
+    result.method = SetupMethod::Differential;
+    return FindDifferentialIndexing(problem, indexing);
+  };
+  if (method == MethodChoice::Differential) {
+    result.setups = differential();
+  } else {
+    try {
+      result.setups = FindWholeSetupOrGearToBuy(problem, profile.buyable_low, profile.buyable_high);
+    } catch (const RunFailure& exact) {
+      const bool box_cannot = exact.kind() == FailureKind::NoIndexTrain || exact.kind() == FailureKind::NoWholeSetup;
+      if (method == MethodChoice::Exact || !box_cannot || !result.feed) throw;
+      result.exact_failure = exact;
+      try {
+        result.setups = differential();
+      } catch (const RunFailure& also) {
+        if (also.kind() != FailureKind::NoDifferentialIndexing) throw;
+        throw RunFailure(FailureKind::NoDifferentialIndexing,
+                         u"精确分齿不行（" + exact.detail() + u"）；差动分齿也不行：" + also.detail(), Field::Teeth)
+            .WithGearToAdd(exact.gear_to_add());
+      }
+    }
+  }
 
-  if (target != 0) {
+  if (result.method == SetupMethod::Differential) {
+    // Each set-up has its own target |u| and substitute z0.
+    if (target != 0) result.differential_target = target;
+    for (const SetupChoice& setup : result.setups) {
+      RankSetup& rank = result.differential[static_cast<std::size_t>(setup.rank - 1)];
+      const RankRow& row = *setup.differential;
+      rank.rank = setup.rank;
+      rank.row = row;
+      rank.ratio = CandidateRatio(row.a2, row.b2, row.c2, row.d2);
+      rank.relative_error = row.error / setup.differential_target;
+      const double teeth_ratio = static_cast<double>(result.teeth) * static_cast<double>(setup.indexing->z0.den) /
+                                 static_cast<double>(setup.indexing->z0.num);
+      if (result.face_width_mm) {
+        rank.helix_deviation_um =
+            LeadDeviationUm(row.error, *result.face_width_mm, result.inputs, kProgramPi, teeth_ratio);
+      }
+      rank.mounting = SetupArrangement(row.a2, row.b2, row.c2, row.d2, result.mount_rule);
+      rank.fits = rank.mounting.has_value();
+      rank.warning = DifferentialWarning(row.error, result.face_width_mm, result.inputs, teeth_ratio);
+    }
+    for (std::size_t i = result.setups.size(); i < 3; ++i) {
+      result.differential[i].rank = static_cast<int>(i) + 1;
+      result.differential[i].placeholder = true;
+    }
+  } else if (target != 0) {
     result.differential_target = target;
     TopThree table;
     for (const SetupChoice& setup : result.setups) {

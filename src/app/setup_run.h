@@ -27,15 +27,23 @@ struct SetupTexts {
   std::u16string hob_hand;                // the hob's hand
   std::u16string lead_angle;              // λ, an angle text; may be empty
   std::u16string face_width;              // B in mm; may be empty
+  std::u16string feed;                    // the wanted feed, mm per table turn
+  std::u16string feed_direction;          // 向下 or 向上
   std::optional<std::u16string> library;  // instead of the profile's box
 };
 
-// Reads the profile and the box, the texts as Form6 reads its fields (full-
-// width digits included), and finds the set-ups. Throws RunFailure, each on
-// its field: BadMachineProfile, FileNotFound, InvalidToothCount (z or an
-// entry of the box), InvalidArgument (K not whole, a hand, λ or B),
-// DivisionByZero, NoIndexTrain or NoWholeSetup with the gear to buy.
-SetupResult SetupRun(const SetupTexts& texts);
+// How the set-up indexes: exactly (an index train for z itself), by
+// differential indexing (for a substitute z0, the differential making up the
+// difference), or exactly where the box can and differentially where not.
+enum class MethodChoice { Auto, Exact, Differential };
+
+// Reads the profile and the box, every field whole, and finds the set-ups
+// by `method`. Throws RunFailure, each on its field: BadMachineProfile,
+// FileNotFound, InvalidToothCount (z or an entry of the box),
+// InvalidArgument (mn, β, K, a hand, λ, B, the feed or its direction),
+// NoIndexTrain or NoWholeSetup with the gear to buy (exact),
+// NoDifferentialIndexing (differential, or auto when neither method works).
+SetupResult SetupRun(const SetupTexts& texts, MethodChoice method = MethodChoice::Auto);
 
 // What the window says over a set-up it gave: the warning of rank 1's
 // differential, where it has one (DifferentialWarning), e.g.

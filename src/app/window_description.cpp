@@ -59,27 +59,35 @@ constexpr std::array kSetupControls = {
                        kSetupPoints, 9},
     ControlDescription{"Combo1", ControlKind::Choice, u"右", 1800, kTop + 4 * kRow, 900, 1200, kSetupPoints, 10,
                        Field::Hand, u"左|右"},
-    ControlDescription{"Label7", ControlKind::Label, u"滚刀头数 K=", 3700, kTop + kRow + 30, 1950, 360,
+    ControlDescription{"Label10", ControlKind::Label, u"进给量 f=", 150, kTop + 5 * kRow + 30, 1600, 360,
                        kSetupPoints, 11},
-    ControlDescription{"Text5", ControlKind::TextField, u"1", 5700, kTop + kRow, 900, 375, kSetupPoints, 12,
+    ControlDescription{"Text8", ControlKind::TextField, u"1", 1800, kTop + 5 * kRow, 1200, 375, kSetupPoints, 12,
+                       Field::Feed},
+    ControlDescription{"Label7", ControlKind::Label, u"滚刀头数 K=", 3700, kTop + kRow + 30, 1950, 360,
+                       kSetupPoints, 13},
+    ControlDescription{"Text5", ControlKind::TextField, u"1", 5700, kTop + kRow, 900, 375, kSetupPoints, 14,
                        Field::Starts},
     ControlDescription{"Label8", ControlKind::Label, u"滚刀导程角 λ=", 3700, kTop + 2 * kRow + 30, 1950, 360,
-                       kSetupPoints, 13},
-    ControlDescription{"Text6", ControlKind::TextField, u"", 5700, kTop + 2 * kRow, 1400, 375, kSetupPoints, 14,
+                       kSetupPoints, 15},
+    ControlDescription{"Text6", ControlKind::TextField, u"", 5700, kTop + 2 * kRow, 1400, 375, kSetupPoints, 16,
                        Field::LeadAngle},
     ControlDescription{"Label9", ControlKind::Label, u"齿宽 B(mm)=", 3700, kTop + 3 * kRow + 30, 1950, 360,
-                       kSetupPoints, 15},
-    ControlDescription{"Text7", ControlKind::TextField, u"", 5700, kTop + 3 * kRow, 1400, 375, kSetupPoints, 16,
+                       kSetupPoints, 17},
+    ControlDescription{"Text7", ControlKind::TextField, u"", 5700, kTop + 3 * kRow, 1400, 375, kSetupPoints, 18,
                        Field::FaceWidth},
     ControlDescription{"Label6", ControlKind::Label, u"滚刀旋向：", 3700, kTop + 4 * kRow + 30, 1950, 360,
-                       kSetupPoints, 17},
-    ControlDescription{"Combo2", ControlKind::Choice, u"右", 5700, kTop + 4 * kRow, 900, 1200, kSetupPoints, 18,
+                       kSetupPoints, 19},
+    ControlDescription{"Combo2", ControlKind::Choice, u"右", 5700, kTop + 4 * kRow, 900, 1200, kSetupPoints, 20,
                        Field::HobHand, u"左|右"},
-    ControlDescription{"Command1", ControlKind::Button, u"生成调整卡", 2400, kTop + 5 * kRow + 120, 2700, 570, 14,
-                       19},
+    ControlDescription{"Label11", ControlKind::Label, u"进给方向：", 3700, kTop + 5 * kRow + 30, 1950, 360,
+                       kSetupPoints, 21},
+    ControlDescription{"Combo3", ControlKind::Choice, u"向下", 5700, kTop + 5 * kRow, 1100, 1200, kSetupPoints, 22,
+                       Field::FeedDirection, u"向下|向上"},
+    ControlDescription{"Command1", ControlKind::Button, u"生成调整卡", 2400, kTop + 6 * kRow + 120, 2700, 570, 14,
+                       23},
 };
 
-constexpr WindowDescription kSetupWindow{"SetupWindow", u"机床调整", 7200, kTop + 6 * kRow + 330, u"宋体",
+constexpr WindowDescription kSetupWindow{"SetupWindow", u"机床调整", 7200, kTop + 7 * kRow + 330, u"宋体",
                                          kSetupPoints, kSetupControls};
 
 std::u16string TextOf(std::string_view name) { return std::u16string(FindControl(name)->text); }
@@ -129,6 +137,8 @@ SetupTexts SetupTextsFrom(const std::function<std::u16string(std::string_view na
   take(Field::Starts, texts.starts);
   take(Field::LeadAngle, texts.lead_angle);
   take(Field::FaceWidth, texts.face_width);
+  take(Field::Feed, texts.feed);
+  take(Field::FeedDirection, texts.feed_direction);
   return texts;
 }
 

@@ -24,6 +24,7 @@ std::u16string_view KindName(FailureKind kind) {
     case FailureKind::NoWholeSetup: return u"挂轮库配不出整套挂轮";
     case FailureKind::SheetNotWritten: return u"无法写入调整卡";
     case FailureKind::BrowserNotStarted: return u"无法启动浏览器";
+    case FailureKind::NoDifferentialIndexing: return u"配不出差动分齿";
   }
   return u"未知错误";
 }
@@ -48,6 +49,7 @@ std::string_view KindId(FailureKind kind) {
     case FailureKind::NoWholeSetup: return "NoWholeSetup";
     case FailureKind::SheetNotWritten: return "SheetNotWritten";
     case FailureKind::BrowserNotStarted: return "BrowserNotStarted";
+    case FailureKind::NoDifferentialIndexing: return "NoDifferentialIndexing";
   }
   return "Unknown";
 }

@@ -32,15 +32,16 @@ enum class FailureKind {
   NoWholeSetup,       // index trains exist, but none leaves a mountable differential train
   SheetNotWritten,    // the set-up sheet could not be written
   BrowserNotStarted,  // the browser could not be started on the sheet
+  NoDifferentialIndexing,  // no substitute tooth count gives a set-up, or the machine has no feed chain
 };
 
 // The window field a failure belongs to, so that the operator can be taken to
 // it: the library file's name (Text1), C, β, mn or K (Text2 to Text5).
 // The set-up adds the machine profile, the workpiece's tooth count, the two
-// hands, the hob's lead angle and the face width.
+// hands, the hob's lead angle, the face width, the feed and its direction.
 enum class Field {
   None, Library, Constant, Angle, Module, Starts,
-  Machine, Teeth, Hand, HobHand, LeadAngle, FaceWidth,
+  Machine, Teeth, Hand, HobHand, LeadAngle, FaceWidth, Feed, FeedDirection,
 };
 
 // The standard wording of a kind, e.g. KindName(FailureKind::Overflow) -> u"溢出".

@@ -29,6 +29,7 @@ using nlohmann::json;
 
 struct SetupArguments {
   SetupTexts texts = InitialSetupTexts();
+  MethodChoice method = MethodChoice::Auto;
   bool as_json = false;
   std::optional<std::u16string> sheet;  // a named sheet
   bool write_sheet = false;             // --sheet or --open-sheet
@@ -48,7 +49,8 @@ bool Parse(std::vector<std::string> arguments, const Language& language, SetupAr
                "kestrova-cli setup"};
   UseHelpLanguage(app, language);
   app.set_help_flag("-h,--help", say("显示本帮助并退出", "print this help and exit"));
-  std::optional<std::string> machine, teeth, module, angle, starts, library, hand, hob_hand, lead, face_width;
+  std::optional<std::string> machine, teeth, module, angle, starts, library, hand, hob_hand, lead, face_width,
+      feed, feed_direction, method;
   app.add_option("--machine", machine, say("机床文件（默认 机床.toml）", "machine profile (default 机床.toml)"))
       ->type_name("FILE");
   app.add_option("--teeth", teeth, say("工件齿数 z，正整数（必须给出）", "the workpiece's tooth count z (required)"))
@@ -65,6 +67,15 @@ bool Parse(std::vector<std::string> arguments, const Language& language, SetupAr
   app.add_option("--hob-lead-angle", lead, say("滚刀导程角 λ，用于滚刀安装角", "the hob's lead angle λ, for the setting angle"));
   app.add_option("--face-width", face_width, say("齿宽 B，单位 mm，大于 0，用于螺旋线偏差", "face width B in mm, above 0"))
       ->type_name("NUMBER");
+  app.add_option("--feed", feed, say("进给量 f，每转毫米数，大于 0（默认 1）", "the wanted feed f, mm per table turn (default 1)"))
+      ->type_name("NUMBER");
+  app.add_option("--feed-direction", feed_direction,
+                 say("进给方向：向下 或 向上（默认 向下）", "the feed's direction: 向下 (down) or 向上 (up; default 向下)"))
+      ->type_name("DIR");
+  app.add_option("--method", method,
+                 say("分齿方法：auto（默认：配不出精确分齿时差动分齿）、exact 或 differential",
+                     "indexing: auto (default: differential where exact cannot), exact or differential"))
+      ->type_name("METHOD");
   std::optional<std::string> sheet;
   app.add_option("--sheet", sheet, say("把调整卡（HTML）写到这个文件；文件已存在时不覆盖",
                                        "write the set-up sheet (HTML) to this file, never over another"))
@@ -76,8 +87,26 @@ bool Parse(std::vector<std::string> arguments, const Language& language, SetupAr
   if (!ParseCommandLine(app, std::move(arguments), language)) return false;
   for (const auto& [option, text] : {std::pair{"--machine", &machine}, {"--teeth", &teeth}, {"--module", &module},
                                      {"--angle", &angle}, {"--starts", &starts}, {"--library", &library},
-                                     {"--hob-lead-angle", &lead}}) {
+                                     {"--hob-lead-angle", &lead}, {"--feed", &feed}}) {
     RequireFieldText(option, *text, language);
+  }
+  if (feed_direction && *feed_direction != "向下" && *feed_direction != "向上") {
+    throw UsageError(FromUtf8(std::string("--feed-direction") +
+                              say(" 的值须为“向下”或“向上”", " takes 向下 or 向上, not \"") +
+                              (language.chinese ? "" : *feed_direction + "\"")));
+  }
+  if (method) {
+    if (*method == "auto") {
+      parsed.method = MethodChoice::Auto;
+    } else if (*method == "exact") {
+      parsed.method = MethodChoice::Exact;
+    } else if (*method == "differential") {
+      parsed.method = MethodChoice::Differential;
+    } else {
+      throw UsageError(FromUtf8(std::string("--method") +
+                                say(" 的值须为 auto、exact 或 differential", " takes auto, exact or differential, not \"") +
+                                (language.chinese ? "" : *method + "\"")));
+    }
   }
   if (!teeth) throw UsageError(FromUtf8(say("缺少 --teeth：工件齿数 z 必须给出", "--teeth is required")));
   for (const auto& [option, text] : {std::pair{"--hand", &hand}, {"--hob-hand", &hob_hand}}) {
@@ -100,6 +129,8 @@ bool Parse(std::vector<std::string> arguments, const Language& language, SetupAr
   take(texts.hob_hand, hob_hand);
   take(texts.lead_angle, lead);
   take(texts.face_width, face_width);
+  take(texts.feed, feed);
+  take(texts.feed_direction, feed_direction);
   if (library) texts.library = FromUtf8(*library);
   RequireFieldText("--sheet", sheet, language);
   if (sheet) parsed.sheet = FromUtf8(*sheet);
@@ -117,6 +148,15 @@ std::string MountText(const std::optional<Arrangement>& mounting, const char* fi
 
 std::string RelationText(const HobSetting& setting) { return setting.same_hand ? "同旋向" : "异旋向"; }
 
+std::string FeedLine(const SetupResult& result) {
+  const std::string direction = result.feed_up ? "向上" : "向下";
+  if (!result.feed) return "进给：机床文件没有给出进给链（" + direction + "进给）";
+  const FeedChoice& feed = *result.feed;
+  return "进给：a1/b1=" + std::to_string(feed.a1) + "/" + std::to_string(feed.b1) + "  进给箱 g1/g2=" +
+         std::to_string(feed.g1) + "/" + std::to_string(feed.g2) + "  f=" + ShortestText(feed.mm_per_turn) +
+         " mm/r（要求 " + ShortestText(feed.wanted) + "，" + direction + "进给）";
+}
+
 void PrintTable(const SetupResult& result) {
   const MachineProfile& machine = result.profile;
   PrintLine("机床：" + Text(machine.name) + "（" + Path(machine.file) + "）");
@@ -130,9 +170,18 @@ void PrintTable(const SetupResult& result) {
   if (result.lead_angle_deg) workpiece += "  λ=" + DegreesMinutesSeconds(*result.lead_angle_deg);
   if (result.face_width_mm) workpiece += "  B=" + ShortestText(*result.face_width_mm) + " mm";
   PrintLine(workpiece);
+  PrintLine(FeedLine(result));
+  const bool indexing = result.method == SetupMethod::Differential;
+  if (result.exact_failure) {
+    PrintLine("精确分齿不行：" + Text(result.exact_failure->detail()));
+    if (result.exact_failure->gear_to_add()) {
+      PrintLine("若添一个 " + std::to_string(*result.exact_failure->gear_to_add()) + " 齿的挂轮，可用精确分齿");
+    }
+  }
+  PrintLine(indexing ? "分齿方法：差动分齿（分齿挂轮按替代齿数 z0 = z + Δ 调，差动挂轮补上差数）" : "分齿方法：精确分齿");
   if (result.differential_target) {
     PrintLine("差动传动比 C·sinβ/(mn·K) = " + ShortestText(*result.differential_target));
-  } else {
+  } else if (!indexing) {
     PrintLine("直齿：不用差动挂轮");
   }
   const char* names[] = {"第一名", "第二名", "第三名"};
@@ -141,20 +190,35 @@ void PrintTable(const SetupResult& result) {
     const auto& g = index.train.gears;
     const auto index_mount = SetupArrangement(g[0], g[1], g[2], g[3], result.mount_rule);
     PrintLine(names[setup.rank - 1]);
+    if (setup.indexing) {
+      const Fraction& z0 = setup.indexing->z0;
+      PrintLine("  差动分齿  Δ=" + FractionText(setup.indexing->delta.num, setup.indexing->delta.den, true) +
+                "  z0=" + FractionText(z0.num, z0.den, false) + "（" +
+                FixedText(static_cast<double>(z0.num) / static_cast<double>(z0.den), 4) + "）  u=" +
+                ShortestText(setup.indexing->u));
+    }
     PrintLine("  分齿挂轮  e/f=" + std::to_string(index.e) + "/" + std::to_string(index.f) + "  a/b·c/d=" +
               std::to_string(index.target.p) + "/" + std::to_string(index.target.q) + "（精确）  a/b*c/d=" +
               GearsText(g, "*") + "  挂法 " + MountText(index_mount, "a、c", "b、d"));
     if (!setup.differential) continue;
     const RankSetup& d = result.differential[static_cast<std::size_t>(setup.rank - 1)];
     std::string line = "  差动挂轮  a2/b2*c2/d2=" + GearsText({d.row.a2, d.row.b2, d.row.c2, d.row.d2}, "*") + "  传动比 " +
-                       ShortestText(*d.ratio) + "  误差 " + ShortestText(d.row.error);
+                       ShortestText(*d.ratio) + "  目标 " + ShortestText(setup.differential_target) + "  误差 " +
+                       ShortestText(d.row.error);
+    if (const int direction = Direction(result, setup)) line += "  " + DirectionWords(direction);
     PrintLine(line);
-    std::string figures = "            β′=" + (d.helix_angle_deg ? DegreesMinutesSeconds(*d.helix_angle_deg) : "—") +
-                          "  Δβ=" + (d.helix_angle_error_arcsec ? FixedText(*d.helix_angle_error_arcsec, 2) + "″" : "—");
-    figures += "  螺旋线偏差 " + (d.helix_deviation_um ? FixedText(*d.helix_deviation_um, 2) + " µm" : "（给出齿宽 B）");
+    std::string figures = "           ";
+    if (!setup.indexing) {
+      figures += " β′=" + (d.helix_angle_deg ? DegreesMinutesSeconds(*d.helix_angle_deg) : "—") +
+                 "  Δβ=" + (d.helix_angle_error_arcsec ? FixedText(*d.helix_angle_error_arcsec, 2) + "″" : "—") + " ";
+    }
+    figures += " 螺旋线偏差 " + (d.helix_deviation_um ? FixedText(*d.helix_deviation_um, 2) + " µm" : "（给出齿宽 B）");
     figures += "  挂法 " + MountText(d.mounting, "a2、c2", "b2、d2");
     PrintLine(figures);
     if (d.warning) PrintLine("            " + Red(*d.warning));
+  }
+  if (indexing) {
+    for (const std::string_view caution : kIndexingCautions) PrintLine("注意：" + std::string(caution));
   }
   const std::string relation = RelationText(result.setting);
   if (result.setting.angle_deg) {
@@ -190,6 +254,22 @@ json Document(const SetupResult& result) {
                            {"hands", hands},             {"face_width", OrNull(result.face_width_mm)},
                            {"hob_lead_angle_deg", OrNull(result.lead_angle_deg)}};
   document["differential_target"] = OrNull(result.differential_target);
+  document["method"] = result.method == SetupMethod::Differential ? "differential" : "exact";
+  document["feed"] = nullptr;
+  if (result.feed) {
+    const FeedChoice& feed = *result.feed;
+    document["feed"] = {{"gears", {feed.a1, feed.b1}},
+                        {"box", {feed.g1, feed.g2}},
+                        {"mm_per_turn", feed.mm_per_turn},
+                        {"wanted", feed.wanted},
+                        {"direction", result.feed_up ? "向上" : "向下"}};
+  }
+  if (result.exact_failure) {
+    const RunFailure& failure = *result.exact_failure;
+    document["exact_failure"] = {{"kind", std::string(KindId(failure.kind()))},
+                                 {"message", Text(failure.message())},
+                                 {"add_gear", failure.gear_to_add() ? json(*failure.gear_to_add()) : json(nullptr)}};
+  }
   json setups = json::array();
   for (const SetupChoice& setup : result.setups) {
     const IndexChoice& index = setup.index;
@@ -203,7 +283,16 @@ json Document(const SetupResult& result) {
                     {"gears", g},
                     {"mount", index_mount.gears},
                     {"swapped", std::string(index_mount.swapped)}}},
-                  {"differential", nullptr}};
+                  {"differential", nullptr},
+                  {"delta", nullptr},
+                  {"z0", nullptr},
+                  {"direction", nullptr}};
+    if (setup.indexing) {
+      entry["delta"] = {setup.indexing->delta.num, setup.indexing->delta.den};
+      entry["z0"] = {setup.indexing->z0.num, setup.indexing->z0.den};
+      entry["u"] = setup.indexing->u;
+    }
+    if (const int direction = Direction(result, setup)) entry["direction"] = direction > 0 ? "same" : "opposite";
     if (setup.differential) {
       const RankSetup& d = result.differential[static_cast<std::size_t>(setup.rank - 1)];
       entry["differential"] = {{"gears", {d.row.a2, d.row.b2, d.row.c2, d.row.d2}},
@@ -211,7 +300,7 @@ json Document(const SetupResult& result) {
                                {"swapped", std::string(d.mounting->swapped)},
                                {"ratio", *d.ratio},
                                {"error", d.row.error},
-                               {"target", *result.differential_target},
+                               {"target", setup.differential_target},
                                {"helix_angle_deg", OrNull(d.helix_angle_deg)},
                                {"helix_angle_error_arcsec", OrNull(d.helix_angle_error_arcsec)},
                                {"helix_deviation_um", OrNull(d.helix_deviation_um)},
@@ -236,7 +325,7 @@ int SetupCommand(std::vector<std::string> arguments) {
     return ReportUsageError(error, AsksForJson(arguments), language);
   }
   try {
-    const SetupResult result = SetupRun(parsed.texts);
+    const SetupResult result = SetupRun(parsed.texts, parsed.method);
     std::optional<std::filesystem::path> sheet;
     if (parsed.write_sheet) sheet = WriteSetupSheet(result, parsed.sheet, std::chrono::system_clock::now());
     // The sheet is written: a browser that does not start must not hide it.

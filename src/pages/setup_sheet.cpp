@@ -55,6 +55,8 @@ th { background: #eee; font-weight: normal; white-space: nowrap; width: 26mm; }
 .setting { font-size: 11pt; font-weight: bold; margin: 1.5mm 0; }
 .small th, .small td { font-size: 8pt; }
 .files { margin-top: 2mm; }
+.method { margin-top: 2mm; }
+.cautions { margin: 0 0 1mm; padding-left: 5mm; color: #c00; }
 .sign { display: flex; justify-content: space-between; margin-top: 5mm; }
 .sign span { flex: 1; }
 /* The right-hand tables' right border falls on the page's edge: keep it inside. */
@@ -70,6 +72,9 @@ std::u16string DefaultSheetName(std::int64_t teeth, std::string_view stamp) {
 std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
   const MachineProfile& machine = result.profile;
   const bool helical = result.differential_target.has_value();
+  // A differential is set for a helical gear, and for any under differential indexing.
+  const bool indexing = result.method == SetupMethod::Differential;
+  const bool with_differential = helical || indexing;
   const std::string hand = Html(HandText(result.hand));
   const std::string hob_hand = Html(HandText(result.hob_hand));
   std::string html;
@@ -101,30 +106,64 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
                                                   : std::string()));
   html += "</table>\n</div>\n</div>\n";
 
+  // How the gear is indexed, and the feed it is cut with.
+  const std::string direction = result.feed_up ? "向上" : "向下";
+  std::string feed = "未给出（机床文件没有进给链），" + direction + "进给";
+  if (result.feed) {
+    feed = "a1/b1 = " + std::to_string(result.feed->a1) + "/" + std::to_string(result.feed->b1) + "，进给箱 g1/g2 = " +
+           std::to_string(result.feed->g1) + "/" + std::to_string(result.feed->g2) + "，f = " +
+           FixedText(result.feed->mm_per_turn, 4) + " mm/r（要求 " + ShortestText(result.feed->wanted) + "），" +
+           direction + "进给";
+  }
+  html += "<table class=\"method\">\n";
+  html += Row("分齿方法", indexing ? "<b>差动分齿</b>：分齿挂轮按替代齿数 z0 = z + Δ 调，差动挂轮补上差数"
+                                   : std::string("精确分齿"));
+  if (result.exact_failure) {
+    html += Row("精确分齿", Html(result.exact_failure->detail()) +
+                               (result.exact_failure->gear_to_add()
+                                    ? "（若添一个 " + std::to_string(*result.exact_failure->gear_to_add()) +
+                                          " 齿的挂轮，可用精确分齿）"
+                                    : std::string()));
+  }
+  html += Row("进给", feed);
+  html += "</table>\n";
+
   // Rank 1 in full.
   const SetupChoice& first = result.setups.front();
   const IndexChoice& index = first.index;
   const auto index_mount = SetupArrangement(index.train.gears[0], index.train.gears[1], index.train.gears[2],
                                             index.train.gears[3], result.mount_rule);
   html += "<h2>第一名的调整</h2>\n<div class=\"two\">\n<div>\n<table>\n";
+  if (first.indexing) {
+    const Fraction& z0 = first.indexing->z0;
+    html += Row("差动分齿", "Δ = " + FractionText(first.indexing->delta.num, first.indexing->delta.den, true) +
+                                "，z0 = " + FractionText(z0.num, z0.den, false) + "（" +
+                                FixedText(static_cast<double>(z0.num) / static_cast<double>(z0.den), 4) + "）");
+  }
   html += Row("分齿挂轮", "e/f = " + std::to_string(index.e) + "/" + std::to_string(index.f) + "，a/b × c/d = " +
                               std::to_string(index.target.p) + "/" + std::to_string(index.target.q) + "（精确）");
   html += Row("算出", "a/b × c/d = " + GearsText(index.train.gears, " × "));
   html += Row("挂法", "a/b × c/d = " + GearsText(index_mount->gears, " × ") + SwapWords(index_mount->swapped, "a、c", "b、d"));
   html += "</table>\n</div>\n<div>\n<table>\n";
   std::optional<Arrangement> differential_mount;
-  if (helical) {
+  if (with_differential) {
     const RankSetup& d = result.differential[0];
     differential_mount = d.mounting;
-    html += Row("差动挂轮", "目标 " + ShortestText(*result.differential_target) + "，算出 a2/b2 × c2/d2 = " +
+    html += Row("差动挂轮", "目标 " + ShortestText(first.differential_target) + "，算出 a2/b2 × c2/d2 = " +
                                 GearsText({d.row.a2, d.row.b2, d.row.c2, d.row.d2}, " × "));
     html += Row("挂法", "a2/b2 × c2/d2 = " + GearsText(d.mounting->gears, " × ") + SwapWords(d.mounting->swapped, "a2、c2", "b2、d2"));
     html += Row("传动比", ShortestText(*d.ratio) + "，误差 " + SignificantText(d.row.error, 3));
-    html += Row("螺旋角", "β′ = " + Dms(d.helix_angle_deg) + "，Δβ = " +
-                            (d.helix_angle_error_arcsec ? FixedText(*d.helix_angle_error_arcsec, 2) + "″" : std::string("—")) +
-                            "，螺旋线偏差 " +
-                            (d.helix_deviation_um ? FixedText(*d.helix_deviation_um, 2) + " µm（齿宽 B 上）"
-                                                  : std::string("—（未给出齿宽）")));
+    if (const int turn = Direction(result, first)) html += Row("方向", DirectionWords(turn) + "（惰轮按机床说明书）");
+    const std::string deviation = d.helix_deviation_um ? FixedText(*d.helix_deviation_um, 2) + " µm（齿宽 B 上）"
+                                                       : std::string("—（未给出齿宽）");
+    if (indexing) {
+      html += Row("螺旋线偏差", deviation);
+    } else {
+      html += Row("螺旋角", "β′ = " + Dms(d.helix_angle_deg) + "，Δβ = " +
+                              (d.helix_angle_error_arcsec ? FixedText(*d.helix_angle_error_arcsec, 2) + "″"
+                                                          : std::string("—")) +
+                              "，螺旋线偏差 " + deviation);
+    }
     if (d.warning) html += Row("警告", "<span class=\"warning\">" + Html(*d.warning) + "</span>");
   } else {
     html += Row("差动挂轮", "直齿，不挂差动挂轮");
@@ -137,6 +176,11 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
                      (!helical ? "直齿取 λ" : result.setting.same_hand ? "β − λ" : "β + λ") + "）"
                : "未给出滚刀导程角（" + relation + "）") +
           "　惰轮按机床说明书</p>\n";
+  if (indexing) {
+    html += "<ul class=\"cautions\">\n";
+    for (const std::string_view caution : kIndexingCautions) html += "<li>" + Html(caution) + "</li>\n";
+    html += "</ul>\n";
+  }
 
   // The trains drawn to scale, as tall as the page leaves room for: a long
   // machine name wraps in its half-page cell (about 64 mm), the files'
@@ -161,16 +205,25 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
   // Ranks 2 and 3.
   if (result.setups.size() > 1) {
     html += "<h2>第二名、第三名</h2>\n<table class=\"small\">\n<tr><th>名次</th><th>分齿挂轮 e/f，a/b × c/d</th>";
-    html += helical ? "<th>差动挂轮 a2/b2 × c2/d2</th><th>误差</th><th>Δβ″</th></tr>\n" : "</tr>\n";
+    html += indexing ? "<th>Δ，z0</th>" : "";
+    html += with_differential ? std::string("<th>差动挂轮 a2/b2 × c2/d2</th><th>误差</th><th>") +
+                                    (indexing ? "螺旋线偏差 µm" : "Δβ″") + "</th></tr>\n"
+                              : "</tr>\n";
     for (std::size_t i = 1; i < result.setups.size(); ++i) {
       const SetupChoice& setup = result.setups[i];
       html += "<tr><td>" + std::string(kRankNames[setup.rank - 1]) + "</td><td>" + std::to_string(setup.index.e) +
               "/" + std::to_string(setup.index.f) + "，" + GearsText(setup.index.train.gears, " × ") + "</td>";
-      if (helical) {
+      if (setup.indexing) {
+        html += "<td>" + FractionText(setup.indexing->delta.num, setup.indexing->delta.den, true) + "，" +
+                FractionText(setup.indexing->z0.num, setup.indexing->z0.den, false) + "</td>";
+      }
+      if (with_differential) {
         const RankSetup& d = result.differential[static_cast<std::size_t>(setup.rank - 1)];
         html += "<td>" + GearsText({d.row.a2, d.row.b2, d.row.c2, d.row.d2}, " × ") + "</td><td>" + SignificantText(d.row.error, 3) +
                 (d.warning ? "<br><span class=\"warning\">" + Html(*d.warning) + "</span>" : std::string()) +
-                "</td><td>" + (d.helix_angle_error_arcsec ? FixedText(*d.helix_angle_error_arcsec, 2) : std::string("—")) +
+                "</td><td>" +
+                (indexing ? (d.helix_deviation_um ? FixedText(*d.helix_deviation_um, 2) : std::string("—"))
+                          : (d.helix_angle_error_arcsec ? FixedText(*d.helix_angle_error_arcsec, 2) : std::string("—"))) +
                 "</td>";
       }
       html += "</tr>\n";

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 
 namespace kestrova {
@@ -40,6 +41,23 @@ std::string SignificantText(double value, int digits) {
   std::string power = exponent < 0 ? "⁻" : "";
   for (const char c : std::to_string(std::abs(exponent))) power += kSuperscripts[c - '0'];
   return scientific.substr(0, e) + "×10" + power;
+}
+
+std::string FractionText(std::int64_t num, std::int64_t den, bool with_sign) {
+  const std::int64_t common = std::gcd(num < 0 ? -num : num, den);
+  if (common > 1) {
+    num /= common;
+    den /= common;
+  }
+  std::string text = (with_sign && num > 0 ? "+" : "") + std::to_string(num);
+  if (den != 1) text += "/" + std::to_string(den);
+  return text;
+}
+
+std::string DirectionWords(int direction) {
+  if (direction > 0) return "附加转动与工作台转向相同";
+  if (direction < 0) return "附加转动与工作台转向相反";
+  return "";
 }
 
 std::string WholeText(double value) { return std::to_string(static_cast<long long>(std::llround(value))); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,21 @@ std::string GearsText(const std::array<double, 4>& gears, std::string_view betwe
 // "b2-d2", "both"), with the names of the two pairs:
 //   SwapWords("both", "a、c", "b、d") -> "（a、c 和 b、d 都对调）"; "none" -> ""
 std::string SwapWords(std::string_view swapped, std::string_view first, std::string_view second);
+
+// A fraction as the operator reads it, reduced, the sign written when asked:
+//   FractionText(1, 20, true) -> "+1/20"; FractionText(2261, 20, false) -> "2261/20";
+//   FractionText(-3, 1, true) -> "-3"
+std::string FractionText(std::int64_t num, std::int64_t den, bool with_sign);
+
+// Which way the differential's extra turn goes: +1 "附加转动与工作台转向相同",
+// -1 "附加转动与工作台转向相反", 0 "".
+std::string DirectionWords(int direction);
+
+// What the operator must keep to under differential indexing.
+inline constexpr std::array<std::string_view, 3> kIndexingCautions = {
+    "切削中不得改变进给量（差动分齿按这个进给量算出）",
+    "切削中不得用快速移动刀架：工作台会不随滚刀转动，分齿相位就乱了；退回时用机动进给",
+    "第一刀切完先检查齿数和齿形，再继续",
+};
 
 }  // namespace kestrova

@@ -28,20 +28,20 @@ std::optional<double> HelixAngle(double ratio, double target_ratio, const HelixI
 }
 
 std::optional<double> LeadDeviationUm(double ratio_error, double face_width_mm, const HelixInputs& inputs,
-                                      double pi) {
+                                      double pi, double teeth_ratio) {
   const double cosine = std::cos((inputs.angle_deg / 180) * pi);
   if (inputs.constant == 0 || !(cosine > 0)) return std::nullopt;
   // sin β′ − sin β = (ratio − target)·mn·K/C.
   const double sine_error = ((ratio_error * std::fabs(inputs.module)) * std::fabs(inputs.starts)) /
                             std::fabs(inputs.constant);
-  return 1000 * face_width_mm * sine_error / cosine;
+  return 1000 * face_width_mm * sine_error * teeth_ratio / cosine;
 }
 
 std::optional<std::string> DifferentialWarning(double ratio_error, std::optional<double> face_width_mm,
-                                               const HelixInputs& inputs) {
+                                               const HelixInputs& inputs, double teeth_ratio) {
   const double width = face_width_mm.value_or(kLeadWarningWidthMm);
   // The program's π, as everywhere the set-up turns degrees into radians.
-  const std::optional<double> deviation = LeadDeviationUm(ratio_error, width, inputs, 3.1415926535);
+  const std::optional<double> deviation = LeadDeviationUm(ratio_error, width, inputs, 3.1415926535, teeth_ratio);
   if (!deviation || !(*deviation > kLeadWarningUm)) return std::nullopt;
   return "差动挂轮误差过大：齿宽 " + ShortestText(width) + " mm 上螺旋线偏差 " + SignificantText(*deviation, 3) +
          " µm，超过 " + ShortestText(kLeadWarningUm) + " µm";

@@ -55,10 +55,13 @@ std::optional<double> HelixAngle(double ratio, double target_ratio, const HelixI
 // its target. The machine sets the lead, not the angle: the blank keeps its
 // diameter mn·z/cos β, so on it the cut helix has tan β″ = sin β′/cos β, and
 // the deviation is 1000·B·|sin β′ − sin β|/cos β, where
-// sin β′ − sin β = ratio_error·mn·K/C. Nothing for C = 0 or |β| >= 90°.
+// sin β′ − sin β = ratio_error·mn·K/C. Under differential indexing the
+// index train is set for z0 and the differential's output passes through
+// it: the deviation scales by `teeth_ratio` = z/z0. Nothing for C = 0 or
+// |β| >= 90°.
 //   LeadDeviationUm(0.001, 40, {9, 0, 2, 1}, pi) -> 8.888... (β = 0: 1000·40·0.001·2/9)
 std::optional<double> LeadDeviationUm(double ratio_error, double face_width_mm, const HelixInputs& inputs,
-                                      double pi);
+                                      double pi, double teeth_ratio = 1);
 
 // A set-up whose differential leaves more lead deviation than a set-up may:
 // 20 µm over the face width B, or over 100 mm when B is not given.
@@ -70,7 +73,7 @@ inline constexpr double kLeadWarningWidthMm = 100;
 //   DifferentialWarning(0.33, 40, {9, 15, 3, 1})
 //     -> "差动挂轮误差过大：齿宽 40 mm 上螺旋线偏差 4.59×10⁴ µm，超过 20 µm"
 std::optional<std::string> DifferentialWarning(double ratio_error, std::optional<double> face_width_mm,
-                                               const HelixInputs& inputs);
+                                               const HelixInputs& inputs, double teeth_ratio = 1);
 
 // The three ranks of `table`, for the target and inputs of its run:
 //   ranks[0].helix_angle_error_arcsec -> 0 for an exact hit

@@ -3,7 +3,9 @@
 #include "setup/train_layout.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
+#include <utility>
 
 namespace kestrova {
 
@@ -21,6 +23,20 @@ IndexFraction IndexTarget(std::int64_t index_constant, std::int64_t starts, std:
   const std::int64_t q = teeth * e;
   const std::int64_t common = std::gcd(p, q);
   return {p / common, q / common};
+}
+
+std::optional<IndexFraction> IndexTargetOf(std::int64_t index_constant, std::int64_t starts, std::int64_t teeth,
+                                           std::int64_t teeth_den, std::int64_t e, std::int64_t f) {
+  Wide p = Wide{index_constant} * starts * f * teeth_den;
+  Wide q = Wide{teeth} * e;
+  if (p <= 0 || q <= 0) return std::nullopt;
+  Wide a = p, b = q;
+  while (b != 0) a = std::exchange(b, a % b);
+  p /= a;
+  q /= a;
+  constexpr Wide kMost = std::numeric_limits<std::int64_t>::max();
+  if (p > kMost || q > kMost) return std::nullopt;
+  return IndexFraction{static_cast<std::int64_t>(p), static_cast<std::int64_t>(q)};
 }
 
 bool IsExactIndex(double a, double b, double c, double d, IndexFraction target) {

@@ -35,6 +35,13 @@ struct IndexFraction {
 IndexFraction IndexTarget(std::int64_t index_constant, std::int64_t starts, std::int64_t teeth,
                           std::int64_t e, std::int64_t f);
 
+// P/Q for a workpiece of z = teeth / teeth_den teeth (a substitute z0 of
+// differential indexing): index_constant·K·f·teeth_den / (teeth·e), reduced;
+// nothing when it does not fit 64 bits (no train of real gears gives it).
+//   IndexTargetOf(24, 1, 2261, 20, 36, 36) -> 480/2261 (z0 = 113.05)
+std::optional<IndexFraction> IndexTargetOf(std::int64_t index_constant, std::int64_t starts, std::int64_t teeth,
+                                           std::int64_t teeth_den, std::int64_t e, std::int64_t f);
+
 // Whether a/b * c/d is exactly P/Q.
 bool IsExactIndex(double a, double b, double c, double d, IndexFraction target);
 

@@ -1,7 +1,9 @@
 #include "setup/machine_profile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <numbers>
 #include <iterator>
 #include <optional>
 
@@ -27,7 +29,7 @@ constexpr std::uint64_t kProfileLimit = 1 << 20;
 // The keys a profile may hold; any other is a typo that would be ignored.
 constexpr std::string_view kKnownKeys[] = {"name",      "differential_constant", "index_constant", "index_ef",
                                            "clearance", "gear_module",           "library",        "buyable",
-                                           "shaft_distance"};
+                                           "shaft_distance", "feed_constant", "feed_gears", "feed_box"};
 
 class ProfileReader {
  public:
@@ -82,10 +84,11 @@ class ProfileReader {
   }
 
   // [[e, f], ...]: one to kMaxPairs pairs of whole numbers.
-  std::vector<std::pair<std::int64_t, std::int64_t>> Pairs(std::string_view key) const {
+  std::vector<std::pair<std::int64_t, std::int64_t>> Pairs(std::string_view key,
+                                                           std::u16string_view example = u"[e, f] 数对，例如 [[36, 36], [48, 24]]") const {
     const toml::node& node = Need(key);
     const toml::array* list = node.as_array();
-    if (list == nullptr || list->empty()) Fail(key, Line(node), u"须为一组 [e, f] 数对，例如 [[36, 36], [48, 24]]");
+    if (list == nullptr || list->empty()) Fail(key, Line(node), u"须为一组 " + std::u16string(example));
     if (list->size() > kMaxPairs) {
       Fail(key, Line(node), u"最多 " + AsciiText(std::to_string(kMaxPairs)) + u" 对，这里有 " +
                                 AsciiText(std::to_string(list->size())) + u" 对");
@@ -94,7 +97,7 @@ class ProfileReader {
     for (const toml::node& item : *list) {
       const toml::array* pair = item.as_array();
       if (pair == nullptr || pair->size() != 2 || !IsWhole(*pair->get(0)) || !IsWhole(*pair->get(1))) {
-        Fail(key, Line(item), u"每一项须为两个 1 到 1000000 的整数 [e, f]");
+        Fail(key, Line(item), u"每一项须为两个 1 到 1000000 的整数组成的数对");
       }
       pairs.emplace_back(WholeOf(*pair->get(0)), WholeOf(*pair->get(1)));
     }
@@ -114,6 +117,28 @@ class ProfileReader {
   }
 
   int LineOf(std::string_view key) const { return Line(Need(key)); }
+
+  // A number above 0, or a text of a decimal number followed by "π", which
+  // is multiplied in: "0.4608π" -> 0.4608·π.
+  double NumberOrPi(std::string_view key) const {
+    const toml::node& node = Need(key);
+    if (node.is_string()) {
+      std::string text = *node.value<std::string>();
+      const std::string pi = "π";
+      double value = 0;
+      if (text.ends_with(pi)) {
+        text.erase(text.size() - pi.size());
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
+                                                  std::chars_format::fixed);
+        if (!text.empty() && error == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
+            value > 0) {
+          return value * std::numbers::pi;
+        }
+      }
+      Fail(key, Line(node), u"须为大于 0 的数，或数后跟 π 的文本，例如 \"0.4608π\"");
+    }
+    return Number(key, 0, true);
+  }
 
   void RequireKnownKeys() const {
     for (const auto& [key, node] : table_) {
@@ -176,7 +201,34 @@ MachineProfile ParseMachineProfile(std::string_view bytes, const std::filesystem
   }
   std::tie(profile.buyable_low, profile.buyable_high) = read.Range("buyable");
   if (table.contains("shaft_distance")) profile.shaft_distance = read.Number("shaft_distance", 0, true);
+  // The feed chain: all three keys, or none.
+  const char* const feed_keys[] = {"feed_constant", "feed_gears", "feed_box"};
+  const int given = static_cast<int>(std::count_if(std::begin(feed_keys), std::end(feed_keys),
+                                                   [&](const char* key) { return table.contains(key); }));
+  if (given > 0) {
+    for (const char* key : feed_keys) {
+      if (!table.contains(key)) read.Fail(key, 0, u"缺少这个键：进给的三个键 feed_constant、feed_gears、feed_box 须一起给出");
+    }
+    profile.feed_constant = read.NumberOrPi("feed_constant");
+    profile.feed_gears = read.Pairs("feed_gears", u"[a1, b1] 数对，例如 [[26, 52], [32, 46]]");
+    profile.feed_box = read.Pairs("feed_box", u"[g1, g2] 数对，例如 [[30, 54], [39, 45]]");
+  }
   return profile;
+}
+
+std::optional<FeedChoice> ChooseFeed(const MachineProfile& profile, double wanted) {
+  if (!profile.feed_constant) return std::nullopt;
+  std::optional<FeedChoice> best;
+  for (const auto& [a1, b1] : profile.feed_gears) {
+    for (const auto& [g1, g2] : profile.feed_box) {
+      const double feed = *profile.feed_constant * (static_cast<double>(a1) / static_cast<double>(b1)) *
+                          (static_cast<double>(g1) / static_cast<double>(g2));
+      if (!best || std::fabs(feed - wanted) < std::fabs(best->mm_per_turn - wanted)) {
+        best = FeedChoice{a1, b1, g1, g2, feed, wanted};
+      }
+    }
+  }
+  return best;
 }
 
 MachineProfile ReadMachineProfile(std::u16string_view file_name) {

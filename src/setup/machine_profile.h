@@ -10,6 +10,9 @@
 //   library = "挂轮库.txt"          # relative to this file
 //   buyable = [20, 120]
 //   shaft_distance = 180           # optional, mm
+//   feed_constant = "0.4608π"      # optional, with the next two: f = F·(a1/b1)·(g1/g2) mm
+//   feed_gears = [[26, 52], [32, 46]]   # the feed change gears a1/b1
+//   feed_box = [[30, 54], [39, 45]]     # the feed box's positions g1/g2
 #pragma once
 
 #include <cstdint>
@@ -38,7 +41,30 @@ struct MachineProfile {
   // mm between the input and output shafts where the quadrant fixes it;
   // none: the stud is laid at a right angle.
   std::optional<double> shaft_distance;
+  // The feed chain, where the profile gives it (all three keys or none): the
+  // feed per table turn is feed_constant·(a1/b1)·(g1/g2) mm. Differential
+  // indexing needs it.
+  std::optional<double> feed_constant;  // mm, π multiplied in where written
+  std::vector<std::pair<std::int64_t, std::int64_t>> feed_gears;  // (a1, b1), in profile order
+  std::vector<std::pair<std::int64_t, std::int64_t>> feed_box;    // (g1, g2), in profile order
+  bool HasFeed() const { return feed_constant.has_value(); }
 };
+
+// The feed train: the machine's feed change gears a1/b1 and feed box
+// position g1/g2, and the feed they give, f = F·(a1/b1)·(g1/g2) mm per
+// table turn.
+struct FeedChoice {
+  std::int64_t a1 = 0, b1 = 0, g1 = 0, g2 = 0;
+  double mm_per_turn = 0;
+  double wanted = 0;  // what was asked for
+};
+
+// The machine's feed nearest to `wanted` mm per table turn, over every
+// (a1/b1, g1/g2), feed_gears outer and feed_box inner; ties go to the first.
+// Nothing when the profile gives no feed chain.
+//   feed_constant 0.4608π, a1/b1 = 32/46, g1/g2 = 49/35, wanted 1
+//     -> 0.4608π·(32/46)·(49/35) = 1.4099 (if nearest)
+std::optional<FeedChoice> ChooseFeed(const MachineProfile& profile, double wanted);
 
 // Parses the profile's bytes: UTF-8, or, where they are not valid UTF-8 (a
 // profile saved by an old Notepad), the ANSI code page. `file` is the

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "base/run_failure.h"
 #include "setup/gear_setup.h"
 #include "setup/machine_profile.h"
 #include "setup/whole_setup.h"
 
 namespace kestrova {
+
+enum class SetupMethod { Exact, Differential };
 
 struct SetupResult {
   // The texts as typed, for the sheet.
@@ -30,6 +33,21 @@ struct SetupResult {
   std::array<RankSetup, 3> differential{};  // the ranks' figures (helical only)
   HobSetting setting;
   MountRule mount_rule;  // how the trains were mounted
+  SetupMethod method = SetupMethod::Exact;
+  std::optional<FeedChoice> feed;  // where the profile gives a feed chain
+  bool feed_up = false;            // 向上: flips the hands' sign
+  int hands_sign = 1;              // h: +1 same hands (downward feed), -1 otherwise
+  // In auto, why the exact method failed (with its gear to buy), when the
+  // set-up came from differential indexing.
+  std::optional<RunFailure> exact_failure;
 };
+
+// Which way the differential's extra turn goes for `setup`: +1 with the
+// table's turn for indexing, -1 against it, 0 for a spur gear set exactly.
+inline int Direction(const SetupResult& result, const SetupChoice& setup) {
+  if (setup.indexing) return setup.indexing->u > 0 ? 1 : -1;
+  if (!result.differential_target) return 0;
+  return result.hands_sign;
+}
 
 }  // namespace kestrova

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
+#include <numeric>
 
 #include "base/run_failure.h"
 #include "gears/gear_library.h"
@@ -13,10 +15,18 @@ namespace {
 
 std::u16string Number(std::int64_t value) { return AsciiText(std::to_string(value)); }
 
+// The index targets of the e/f pairs, in profile order; a pair whose target
+// does not fit 64 bits (a substitute z0 only) gets 0/1, which no train gives.
 std::vector<IndexFraction> Targets(const SetupProblem& problem) {
   std::vector<IndexFraction> targets;
   for (const auto& [e, f] : problem.index_ef) {
-    targets.push_back(IndexTarget(problem.index_constant, problem.starts, problem.teeth, e, f));
+    if (problem.teeth_den == 1) {
+      targets.push_back(IndexTarget(problem.index_constant, problem.starts, problem.teeth, e, f));
+    } else {
+      targets.push_back(
+          IndexTargetOf(problem.index_constant, problem.starts, problem.teeth, problem.teeth_den, e, f)
+              .value_or(IndexFraction{0, 1}));
+    }
   }
   return targets;
 }
@@ -46,7 +56,7 @@ std::vector<SetupChoice> SpurSetups(const SetupProblem& problem, const std::vect
       if (!repeated) {
         setups.push_back({static_cast<int>(setups.size()) + 1,
                           {problem.index_ef[i].first, problem.index_ef[i].second, targets[i], train},
-                          std::nullopt});
+                          std::nullopt, 0, std::nullopt});
       }
       return setups.size() < 3;
     });
@@ -190,7 +200,7 @@ std::vector<SetupChoice> FindWholeSetup(const SetupProblem& problem) {
         FirstIndexTrain(problem, targets, std::span<const bool>(excluded.get(), problem.gears.size()));
     // The filter let the row in only because such a train remains.
     if (!index) throw RunFailure(FailureKind::NoWholeSetup, u"内部错误：差动挂轮之外找不到分齿挂轮");
-    setups.push_back({static_cast<int>(setups.size()) + 1, *index, row});
+    setups.push_back({static_cast<int>(setups.size()) + 1, *index, row, problem.differential_target, std::nullopt});
   }
   return setups;
 }
@@ -236,6 +246,102 @@ std::vector<SetupChoice> FindWholeSetupOrGearToBuy(const SetupProblem& problem, 
                : u"。添一个 " + Number(*buy) + u" 齿的挂轮即可";
     throw RunFailure(failure.kind(), failure.detail() + advice, failure.field()).WithGearToAdd(buy);
   }
+}
+
+void ForEachIndexingCandidate(std::int64_t teeth, const std::function<bool(Fraction delta)>& visit) {
+  for (std::int64_t q = 1; q <= kMaxIndexingDenominator; ++q) {
+    for (std::int64_t p = 1; p <= q; ++p) {
+      if (std::gcd(p, q) != 1) continue;
+      for (const std::int64_t s : {1, -1}) {
+        if (q * teeth + s * p <= 0) continue;
+        if (!visit(Fraction{s * p, q})) return;
+      }
+    }
+  }
+}
+
+double IndexingRatio(const IndexingInputs& inputs, Fraction delta, std::int64_t starts) {
+  const double share = std::numbers::pi * inputs.constant * (static_cast<double>(delta.num) / static_cast<double>(delta.den)) /
+                       (static_cast<double>(starts) * inputs.feed_mm);
+  return inputs.h * inputs.helix_target + share;
+}
+
+namespace {
+
+// Whether P/Q can be a/b·c/d of gears no larger than `largest`: a·c = P·k and
+// b·d = Q·k, so both P and Q are at most largest² and have no prime factor
+// above largest. Rules out most substitutes z0 before any search.
+bool Reachable(IndexFraction target, std::int64_t largest) {
+  const std::int64_t most = largest * largest;
+  for (std::int64_t n : {target.p, target.q}) {
+    if (n <= 0 || n > most) return false;
+    for (std::int64_t f = 2; f * f <= n; ++f) {
+      while (n % f == 0) n /= f;
+    }
+    if (n > largest) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<SetupChoice> FindDifferentialIndexing(const SetupProblem& problem, const IndexingInputs& inputs) {
+  std::int64_t largest = 0;
+  for (const double gear : problem.gears) largest = std::max(largest, static_cast<std::int64_t>(gear));
+  struct Found {
+    SetupChoice setup;
+    std::size_t order = 0;
+  };
+  std::vector<Found> found;
+  std::size_t tried = 0;
+  ForEachIndexingCandidate(problem.teeth, [&](Fraction delta) {
+    ++tried;
+    SetupProblem substitute = problem;
+    substitute.teeth = delta.den * problem.teeth + delta.num;
+    substitute.teeth_den = delta.den;
+    const std::vector<IndexFraction> targets = Targets(substitute);
+    if (std::none_of(targets.begin(), targets.end(), [&](IndexFraction t) { return Reachable(t, largest); })) {
+      return true;
+    }
+    const IndexTrainFinder finder(substitute.gears, targets, substitute.Mounting());
+    if (!finder.Any()) return true;
+    const double u = IndexingRatio(inputs, delta, problem.starts);
+    const double target = std::fabs(u);
+    if (!(target > 0) || !std::isfinite(target)) return true;
+    TopThree table;
+    try {
+      table = SearchGears(substitute.gears, target, JointFilter(substitute, finder));
+    } catch (const RunFailure& failure) {
+      if (failure.kind() == FailureKind::NothingMountable) return true;
+      throw;
+    }
+    const RankRow& row = table.ranks[0];
+    const std::unique_ptr<bool[]> excluded(new bool[substitute.gears.size()]());
+    for (const std::uint8_t slot : row.slots) excluded[slot] = true;
+    const std::optional<IndexChoice> index =
+        FirstIndexTrain(substitute, targets, std::span<const bool>(excluded.get(), substitute.gears.size()));
+    if (!index) throw RunFailure(FailureKind::NoWholeSetup, u"内部错误：差动挂轮之外找不到分齿挂轮");
+    SetupChoice setup{0, *index, row, target,
+                      Indexing{delta, Fraction{substitute.teeth, substitute.teeth_den}, u}};
+    found.push_back({setup, found.size()});
+    return true;
+  });
+  if (found.empty()) {
+    throw RunFailure(FailureKind::NoDifferentialIndexing,
+                     u"z = " + Number(problem.teeth) + u"：试过 " + Number(static_cast<std::int64_t>(tried)) +
+                         u" 个替代齿数 z0 = z ± p/q（q ≤ " + Number(kMaxIndexingDenominator) +
+                         u"），没有一个既有精确、挂得上的分齿挂轮，又留下挂得上的差动挂轮",
+                     Field::Teeth);
+  }
+  std::stable_sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
+    return x.setup.differential->error < y.setup.differential->error;
+  });
+  std::vector<SetupChoice> best;
+  for (std::size_t i = 0; i < found.size() && i < 3; ++i) {
+    best.push_back(found[i].setup);
+    best.back().rank = static_cast<int>(i) + 1;
+  }
+  return best;
 }
 
 std::u16string_view HandText(Hand hand) { return hand == Hand::Left ? u"左" : u"右"; }

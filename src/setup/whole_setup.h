@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -25,11 +26,12 @@ struct SetupProblem {
   std::int64_t index_constant = 24;
   std::vector<std::pair<std::int64_t, std::int64_t>> index_ef;  // (e, f), preferred first
   double clearance = kDefaultClearance;
-  std::int64_t teeth = 0;   // z
+  std::int64_t teeth = 0;   // z; with teeth_den, z = teeth / teeth_den (a substitute z0)
   std::int64_t starts = 1;  // K
   double differential_target = 0;  // |C·sin β/(mn·K)|; 0 for a spur gear
   std::optional<double> shaft_distance;  // mm between input and output shaft, where the machine fixes it
   double gear_module = 2;                // mm, of the change gears
+  std::int64_t teeth_den = 1;            // the denominator of a substitute z0
 
   MountRule Mounting() const { return {clearance, shaft_distance, gear_module}; }
 };
@@ -42,10 +44,27 @@ struct IndexChoice {
   IndexSlots train;
 };
 
+// A fraction of whole numbers, the denominator above 0: Δ and z0.
+struct Fraction {
+  std::int64_t num = 0;
+  std::int64_t den = 1;
+  friend bool operator==(const Fraction&, const Fraction&) = default;
+};
+
+// What differential indexing adds to a set-up: the index train is set for
+// z0 = z + Δ, and the differential makes up the difference as the hob feeds.
+struct Indexing {
+  Fraction delta;  // Δ = ±p/q
+  Fraction z0;     // z + Δ
+  double u = 0;    // the differential's ratio, signed: > 0 turns with the table
+};
+
 struct SetupChoice {
   int rank = 0;
   IndexChoice index;
-  std::optional<RankRow> differential;  // none for a spur gear
+  std::optional<RankRow> differential;  // none for a spur gear set up exactly
+  double differential_target = 0;       // what the differential was searched for: |u|, or the helix's
+  std::optional<Indexing> indexing;     // differential indexing only
 };
 
 // The set-ups, ranks 1 to 3 (fewer where fewer exist):
@@ -68,6 +87,40 @@ std::optional<std::int64_t> GearToBuy(const SetupProblem& problem, std::int64_t 
 // and ends "，添一个 t 齿的挂轮即可" or says that one more gear is not enough.
 std::vector<SetupChoice> FindWholeSetupOrGearToBuy(const SetupProblem& problem, std::int64_t low,
                                                    std::int64_t high);
+
+// The inputs of differential indexing besides the box.
+struct IndexingInputs {
+  double helix_target = 0;  // T = |C·sin β/(mn·K)| as the exact set-up computes it; 0 for spur
+  int h = 1;                // +1: workpiece and hob of the same hand (downward feed); -1 otherwise
+  double constant = 0;      // C
+  double feed_mm = 0;       // f, mm per table turn, as the feed train gives it
+};
+
+// The largest denominator q of Δ = ±p/q that differential indexing tries.
+inline constexpr std::int64_t kMaxIndexingDenominator = 50;
+
+// Calls visit(Δ) for the candidates in order: q = 1..50, then p = 1..q with
+// gcd(p, q) = 1, then +p/q before -p/q; a candidate with q·z + s·p <= 0 is
+// skipped. A visit returns false to stop.
+void ForEachIndexingCandidate(std::int64_t teeth, const std::function<bool(Fraction delta)>& visit);
+
+// The differential's ratio for Δ: u = h·T + π·C·Δ/(K·f), signed relative
+// to the table's turn for indexing. Why: the differential's output passes
+// through the index train, set for z0, so a ratio u adds u·K/(π·C·z0) of a
+// table turn per mm of feed (with u = T that is sin β/(π·mn·z0), one turn per
+// lead of the helix). Set for z0, the table must gain (z0 − z)/z0 = Δ/z0 of
+// a turn for each turn it makes, and it makes one turn per f mm of feed:
+// u·K·f/(π·C·z0) = Δ/z0, so u = π·C·Δ/(K·f). The helix's share h·T adds on.
+double IndexingRatio(const IndexingInputs& inputs, Fraction delta, std::int64_t starts);
+
+// Differential indexing: for each candidate Δ, the substitute z0 = z + Δ,
+// and the differential's rank 1 exactly as FindWholeSetup ranks it for the
+// target |u| with the index train for z0 (same loops, same acceptance,
+// the index train the first in loop order for the first e/f pair, apart from
+// the differential's gears). The best three candidates by rank 1's error,
+// ties to the earlier. Throws RunFailure(NoDifferentialIndexing) naming what
+// was tried when no candidate gives a set-up.
+std::vector<SetupChoice> FindDifferentialIndexing(const SetupProblem& problem, const IndexingInputs& inputs);
 
 enum class Hand { Left, Right };
 
