@@ -5,6 +5,7 @@
 // trying every tooth count in turn.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <numeric>
@@ -43,6 +44,7 @@ struct ReferenceProblem {
   std::int64_t teeth = 0;
   std::int64_t starts = 1;
   double target = 0;
+  std::int64_t teeth_den = 1;  // z = teeth / teeth_den: a substitute z0
 };
 
 inline ReferenceSetupResult ReferenceWholeSetup(const ReferenceProblem& problem) {
@@ -55,7 +57,7 @@ inline ReferenceSetupResult ReferenceWholeSetup(const ReferenceProblem& problem)
   bool any = false;
   for (std::size_t i = 0; i < problem.index_ef.size(); ++i) {
     const auto [e, f] = problem.index_ef[i];
-    std::int64_t p = problem.index_constant * problem.starts * f;
+    std::int64_t p = problem.index_constant * problem.starts * f * problem.teeth_den;
     std::int64_t q = problem.teeth * e;
     const std::int64_t common = std::gcd(p, q);
     p /= common;
@@ -149,6 +151,44 @@ inline std::optional<std::int64_t> ReferenceGearToBuy(ReferenceProblem problem, 
     if (ReferenceWholeSetup(problem).outcome == ReferenceOutcome::Found) return t;
   }
   return std::nullopt;
+}
+
+// Differential indexing written out plainly: every candidate Δ = ±p/q in
+// order, each set up by the plain loops above for z0 = z + Δ and the target
+// |u| = |h·T + π·C·Δ/(K·f)|, the candidates then ranked by rank 1's error
+// (the earlier first on a tie), three at most.
+struct ReferenceIndexing {
+  std::int64_t delta_num = 0, delta_den = 1;
+  double u = 0;
+  ReferenceSetupRank first;
+};
+
+inline std::vector<ReferenceIndexing> ReferenceDifferentialIndexing(const ReferenceProblem& problem, double helix,
+                                                                    int h, double constant, double feed,
+                                                                    std::int64_t max_den = 50) {
+  std::vector<ReferenceIndexing> found;
+  for (std::int64_t q = 1; q <= max_den; ++q) {
+    for (std::int64_t p = 1; p <= q; ++p) {
+      if (std::gcd(p, q) != 1) continue;
+      for (const std::int64_t s : {1, -1}) {
+        if (q * problem.teeth + s * p <= 0) continue;
+        const double u = h * helix + 3.141592653589793 * constant * (static_cast<double>(s * p) / static_cast<double>(q)) /
+                                         (static_cast<double>(problem.starts) * feed);
+        ReferenceProblem substitute = problem;
+        substitute.teeth = q * problem.teeth + s * p;
+        substitute.teeth_den = q;
+        substitute.target = u < 0 ? -u : u;
+        const ReferenceSetupResult result = ReferenceWholeSetup(substitute);
+        if (result.outcome != ReferenceOutcome::Found) continue;
+        found.push_back({s * p, q, u, result.ranks[0]});
+      }
+    }
+  }
+  std::stable_sort(found.begin(), found.end(), [](const ReferenceIndexing& x, const ReferenceIndexing& y) {
+    return x.first.differential->error < y.first.differential->error;
+  });
+  if (found.size() > 3) found.resize(3);
+  return found;
 }
 
 }  // namespace kestrova::testing

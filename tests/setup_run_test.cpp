@@ -1,6 +1,9 @@
 // The set-up reads its fields whole and strictly: a typo fails on its field,
 // never becoming another set-up; limits keep every run short; a differential
 // too far from its target is flagged.
+#include <array>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@ namespace kestrova {
 namespace {
 
 using testing::U16;
+using testing::U8;
 using testing::WriteBytes;
 
 class SetupRunTest : public testing::SetupEnvironment {};
@@ -136,6 +140,96 @@ TEST_F(SetupRunTest, ADifferentialFarFromItsTargetIsFlagged) {
   WriteBytes(work() / "挂轮库.txt", testing::ReadBytes(std::filesystem::path(KESTROVA_EXAMPLES) / "挂轮库.txt"));
   const SetupResult good = SetupRun(Texts());
   for (const RankSetup& r : good.differential) EXPECT_FALSE(r.warning) << r.rank;
+}
+
+// z = 113, K = 1, spur, on the shop box, feed nearest 1 mm/r, worked by
+// hand. The feed: 0.4608π·(26/52)·(49/35) = 0.32256π mm/r. Rank 1 takes
+// Δ = −3/25: z0 = 2822/25, so a/b·c/d = 24·25/2822 = 300/1411, and
+// 20/34·30/83 = 600/2822 exactly. u = π·9·(−3/25)/0.32256π = −375/112, and
+// 50/32·75/35 = 3750/1120 = 375/112: no error at all.
+TEST_F(SetupRunTest, APrimeIndexedDifferentiallyWorkedByHand) {
+  SetupTexts texts = Texts();
+  texts.teeth = u"113";
+  texts.angle = u"0";
+  const SetupResult result = SetupRun(texts);
+  ASSERT_EQ(result.method, SetupMethod::Differential);
+  ASSERT_TRUE(result.exact_failure);
+  EXPECT_EQ(result.exact_failure->kind(), FailureKind::NoIndexTrain);
+  EXPECT_EQ(result.exact_failure->gear_to_add(), 113);
+  ASSERT_TRUE(result.feed);
+  EXPECT_EQ((std::array{result.feed->a1, result.feed->b1, result.feed->g1, result.feed->g2}),
+            (std::array<std::int64_t, 4>{26, 52, 49, 35}));
+  EXPECT_NEAR(result.feed->mm_per_turn, 0.32256 * std::numbers::pi, 1e-12);
+  const SetupChoice& first = result.setups[0];
+  ASSERT_TRUE(first.indexing);
+  EXPECT_EQ(first.indexing->delta, (Fraction{-3, 25}));
+  EXPECT_EQ(first.indexing->z0, (Fraction{2822, 25}));
+  EXPECT_EQ(first.index.target, (IndexFraction{300, 1411}));
+  EXPECT_EQ(first.index.train.gears, (std::array<double, 4>{20, 34, 30, 83}));
+  const auto& g = first.index.train.gears;
+  EXPECT_EQ(static_cast<std::int64_t>(g[0] * g[2]) * 1411, static_cast<std::int64_t>(g[1] * g[3]) * 300);
+  EXPECT_NEAR(first.indexing->u, -375.0 / 112, 1e-12);
+  EXPECT_EQ(first.indexing->u, IndexingRatio({0, 1, 9, result.feed->mm_per_turn}, {-3, 25}, 1));
+  const RankRow& d = *first.differential;
+  EXPECT_EQ((std::array{d.a2, d.b2, d.c2, d.d2}), (std::array<double, 4>{50, 32, 75, 35}));
+  EXPECT_NEAR(CandidateRatio(d.a2, d.b2, d.c2, d.d2), 375.0 / 112, 1e-12);
+  EXPECT_LT(d.error, 1e-12);
+  EXPECT_EQ(Direction(result, first), -1);  // u < 0: against the table's turn
+  EXPECT_LT(*result.differential[0].helix_deviation_um, 1e-6);
+  // The exact method alone still fails as before, with the gear to buy.
+  EXPECT_RUN_FAILURE(SetupRun(texts, MethodChoice::Exact), FailureKind::NoIndexTrain, "添一个 113 齿的挂轮即可");
+}
+
+// h: +1 for the same hands under the usual downward feed; opposite hands or
+// an upward feed flip it. Every set-up's u is h·T + π·C·Δ/(K·f).
+TEST_F(SetupRunTest, TheHandsAndTheFeedDirectionSignTheHelixShare) {
+  struct Case {
+    std::u16string hand, hob_hand, direction;
+    int h;
+  };
+  for (const Case& c : std::vector<Case>{{u"右", u"右", u"向下", 1}, {u"左", u"右", u"向下", -1},
+                                         {u"右", u"右", u"向上", -1}, {u"左", u"右", u"向上", 1}}) {
+    SetupTexts texts = Texts();
+    texts.teeth = u"113";
+    texts.angle = u"15";
+    texts.hand = c.hand;
+    texts.hob_hand = c.hob_hand;
+    texts.feed_direction = c.direction;
+    const SetupResult result = SetupRun(texts, MethodChoice::Differential);
+    EXPECT_EQ(result.hands_sign, c.h) << testing::U8(c.hand + c.direction);
+    for (const SetupChoice& setup : result.setups) {
+      ASSERT_TRUE(setup.indexing);
+      const double u = IndexingRatio({*result.differential_target, c.h, 9, result.feed->mm_per_turn},
+                                     setup.indexing->delta, 1);
+      EXPECT_EQ(setup.indexing->u, u);
+      EXPECT_EQ(setup.differential_target, std::fabs(u));
+      EXPECT_EQ(Direction(result, setup), u > 0 ? 1 : -1);
+    }
+  }
+  // The exact method's direction comes from h alone; a spur gear has none.
+  SetupTexts texts = Texts();
+  texts.hand = u"左";
+  const SetupResult exact = SetupRun(texts);
+  EXPECT_EQ(exact.method, SetupMethod::Exact);
+  EXPECT_EQ(Direction(exact, exact.setups[0]), -1);
+  texts.angle = u"0";
+  texts.teeth = u"40";
+  const SetupResult spur = SetupRun(texts);
+  EXPECT_EQ(Direction(spur, spur.setups[0]), 0);
+}
+
+// Without the feed chain the machine cannot index differentially: the
+// differential method says which keys would enable it; auto fails as exact.
+TEST_F(SetupRunTest, WithoutAFeedChainDifferentialIndexingIsUnavailable) {
+  std::string profile = testing::ReadBytes(work() / "机床.toml");
+  profile.erase(profile.find("feed_constant"));
+  WriteBytes(work() / "机床.toml", profile);
+  SetupTexts texts = Texts();
+  texts.teeth = u"113";
+  EXPECT_RUN_FAILURE(SetupRun(texts, MethodChoice::Differential), FailureKind::NoDifferentialIndexing,
+                     "加上 feed_constant、feed_gears 和 feed_box 三个键才能差动分齿");
+  EXPECT_RUN_FAILURE(SetupRun(texts), FailureKind::NoIndexTrain, "添一个 113 齿的挂轮即可");
+  EXPECT_FALSE(SetupRun(Texts()).feed);
 }
 
 }  // namespace

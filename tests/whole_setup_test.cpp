@@ -2,6 +2,7 @@
 // loops, the gear to buy, the hob's setting angle, and machine profiles.
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <numeric>
 #include <random>
 #include <string>
@@ -273,6 +274,135 @@ TEST(WholeSetupDifferential, MatchesThePlainLoops) {
   EXPECT_GT(no_whole, 0);
 }
 
+// Differential indexing against the plain loops, on generated boxes of
+// smooth tooth counts (which index many substitutes z0), both methods of
+// counting the same candidates.
+TEST(DifferentialIndexing, MatchesThePlainLoops) {
+  std::mt19937 random(20261213);
+  auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const std::vector<double> smooth = {20, 21, 24, 25, 27, 28, 30, 32, 35, 36, 40, 42, 45, 48, 49, 50, 54, 56, 60};
+  int compared = 0, found = 0, none = 0;
+  for (int round = 0; round < 40; ++round) {
+    testing::ReferenceProblem reference;
+    const std::size_t n = static_cast<std::size_t>(uniform(6, 9));
+    for (std::size_t i = 0; i < n; ++i) reference.gears.push_back(smooth[static_cast<std::size_t>(uniform(0, 18))]);
+    reference.index_ef = round % 2 == 0 ? std::vector<std::pair<std::int64_t, std::int64_t>>{{36, 36}}
+                                        : std::vector<std::pair<std::int64_t, std::int64_t>>{{36, 36}, {24, 48}};
+    reference.index_constant = uniform(1, 30);
+    reference.clearance = static_cast<double>(uniform(0, 2) * 5);
+    reference.teeth = uniform(5, 60);
+    reference.starts = uniform(1, 2);
+    const double helix = round % 3 == 0 ? 0 : static_cast<double>(uniform(1, 3000)) / 10000;
+    const int h = round % 4 < 2 ? 1 : -1;
+    const double constant = 9;
+    const double feed = static_cast<double>(uniform(5, 30)) / 10;
+    SetupProblem problem{reference.gears, reference.index_constant, reference.index_ef, reference.clearance,
+                         reference.teeth, reference.starts, helix, std::nullopt, 2};
+    const IndexingInputs inputs{helix, h, constant, feed};
+    const auto expected = testing::ReferenceDifferentialIndexing(reference, helix, h, constant, feed);
+    const std::string where = "round " + std::to_string(round);
+    try {
+      const std::vector<SetupChoice> setups = FindDifferentialIndexing(problem, inputs);
+      ASSERT_EQ(setups.size(), expected.size()) << where;
+      for (std::size_t k = 0; k < setups.size(); ++k) {
+        const SetupChoice& got = setups[k];
+        const testing::ReferenceIndexing& want = expected[k];
+        ASSERT_TRUE(got.indexing) << where;
+        EXPECT_EQ(got.rank, static_cast<int>(k) + 1);
+        EXPECT_EQ(got.indexing->delta, (Fraction{want.delta_num, want.delta_den})) << where;
+        EXPECT_EQ(got.indexing->z0, (Fraction{want.delta_den * reference.teeth + want.delta_num, want.delta_den}));
+        EXPECT_EQ(std::memcmp(&got.indexing->u, &want.u, sizeof(double)), 0) << where;
+        EXPECT_EQ(*got.differential, *want.first.differential) << where;
+        EXPECT_EQ(std::memcmp(&got.differential->error, &want.first.differential->error, sizeof(double)), 0);
+        for (std::size_t j = 0; j < 4; ++j) {
+          EXPECT_EQ(got.differential->slots[j], want.first.differential_slots[j]) << where;
+          EXPECT_EQ(got.index.train.slots[j], want.first.index.slots[j]) << where;
+        }
+        EXPECT_EQ(got.index.e, reference.index_ef[want.first.index.ef].first) << where;
+      }
+      ++found;
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.kind(), FailureKind::NoDifferentialIndexing) << where;
+      EXPECT_TRUE(expected.empty()) << where;
+      ++none;
+    }
+    ++compared;
+  }
+  EXPECT_EQ(compared, 40);
+  EXPECT_GT(found, 10);
+  EXPECT_GT(none, 0);
+}
+
+// The substitute's index ratio, the candidates' order, the feed nearest the
+// one asked for, and the sign of u.
+TEST(DifferentialIndexing, SubstituteRatioCandidatesFeedAndSign) {
+  struct Ratio {
+    std::int64_t teeth, den, starts, e, f;
+    std::int64_t p, q;
+  };
+  for (const Ratio& c : std::vector<Ratio>{{2261, 20, 1, 36, 36, 480, 2261},   // z0 = 113.05
+                                           {5529, 49, 1, 36, 36, 392, 1843},   // 113 − 8/49
+                                           {113, 1, 1, 36, 36, 24, 113},       // exact z
+                                           {227, 2, 2, 48, 24, 48, 227}}) {     // 113.5, K = 2
+    const auto target = IndexTargetOf(24, c.starts, c.teeth, c.den, c.e, c.f);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(*target, (IndexFraction{c.p, c.q})) << c.teeth << "/" << c.den;
+    // a·c·Q = b·d·P: the substitute ratio multiplied back.
+    EXPECT_EQ(static_cast<double>(c.p) / static_cast<double>(c.q),
+              24.0 * static_cast<double>(c.starts * c.f * c.den) / static_cast<double>(c.teeth * c.e));
+  }
+  std::vector<Fraction> order;
+  ForEachIndexingCandidate(1, [&](Fraction delta) {
+    order.push_back(delta);
+    return order.size() < 7;
+  });
+  // q = 1: +1 (1 − 1 = 0 is skipped); q = 2: ±1/2; q = 3: ±1/3, ±2/3.
+  EXPECT_EQ(order, (std::vector<Fraction>{{1, 1}, {1, 2}, {-1, 2}, {1, 3}, {-1, 3}, {2, 3}, {-2, 3}}));
+  int candidates = 0;
+  ForEachIndexingCandidate(113, [&](Fraction) { return ++candidates > 0; });
+  EXPECT_EQ(candidates, 2 * 774);  // 2 × Σ φ(q), q = 1..50
+
+  MachineProfile machine;
+  machine.feed_constant = 0.4608 * std::numbers::pi;
+  machine.feed_gears = {{26, 52}, {32, 46}, {46, 32}, {52, 26}};
+  machine.feed_box = {{30, 54}, {39, 45}, {49, 35}};
+  struct Feed {
+    double wanted;
+    std::int64_t a1, b1, g1, g2;
+  };
+  for (const Feed& c : std::vector<Feed>{{1, 26, 52, 49, 35},      // 1.0134
+                                         {0.1, 26, 52, 30, 54},    // the least: 0.4021
+                                         {9, 52, 26, 49, 35},      // the most: 4.0534
+                                         {2, 46, 32, 39, 45}}) {   // 1.8035, before 1.6085 and 2.5093
+    const auto feed = ChooseFeed(machine, c.wanted);
+    ASSERT_TRUE(feed);
+    EXPECT_EQ((std::array{feed->a1, feed->b1, feed->g1, feed->g2}), (std::array{c.a1, c.b1, c.g1, c.g2})) << c.wanted;
+    EXPECT_EQ(feed->mm_per_turn, *machine.feed_constant * (static_cast<double>(c.a1) / static_cast<double>(c.b1)) *
+                                     (static_cast<double>(c.g1) / static_cast<double>(c.g2)));
+  }
+  // A tie goes to the first in profile order.
+  machine.feed_gears = {{1, 2}, {2, 4}};
+  machine.feed_box = {{1, 1}};
+  EXPECT_EQ(ChooseFeed(machine, 1)->a1, 1);
+  EXPECT_FALSE(ChooseFeed(MachineProfile{}, 1));
+
+  // u = h·T + π·C·Δ/(K·f): the helix's share by h, Δ's by its sign.
+  struct Sign {
+    int h;
+    Fraction delta;
+    double helix;
+    int sign;
+  };
+  for (const Sign& c : std::vector<Sign>{{1, {1, 20}, 0.1, 1}, {1, {-1, 20}, 0.1, -1}, {-1, {1, 20}, 0.1, 1},
+                                         {-1, {-1, 20}, 0.1, -1}, {1, {1, 2000}, 0.1, 1}, {-1, {1, 2000}, 0.1, -1},
+                                         {1, {-1, 2000}, 0.1, 1}, {-1, {-1, 2000}, 0.1, -1}}) {
+    const double u = IndexingRatio({c.helix, c.h, 9, 1.0}, c.delta, 1);
+    EXPECT_EQ(u, c.h * c.helix + std::numbers::pi * 9 *
+                                     (static_cast<double>(c.delta.num) / static_cast<double>(c.delta.den)) / 1.0);
+    EXPECT_EQ(u > 0 ? 1 : -1, c.sign) << c.h << " " << c.delta.num << "/" << c.delta.den;
+  }
+}
+
 // Profiles: one good file, and each way a profile can be bad.
 class ProfileTest : public ::testing::Test {
  protected:
@@ -295,6 +425,19 @@ const std::string kGoodProfile =
     "buyable = [20, 120]\n";
 
 TEST_F(ProfileTest, AGoodProfile) {
+  {
+    const std::filesystem::path file =
+        Write(kGoodProfile + "feed_constant = \"0.4608π\"\nfeed_gears = [[26, 52], [32, 46]]\nfeed_box = [[30, 54]]\n");
+    const MachineProfile profile = ReadMachineProfile(file.u16string());
+    EXPECT_EQ(profile.feed_constant, 0.4608 * std::numbers::pi);
+    EXPECT_EQ(profile.feed_gears, (std::vector<std::pair<std::int64_t, std::int64_t>>{{26, 52}, {32, 46}}));
+    EXPECT_EQ(profile.feed_box, (std::vector<std::pair<std::int64_t, std::int64_t>>{{30, 54}}));
+    EXPECT_EQ(ReadMachineProfile(Write(kGoodProfile + "feed_constant = 1.5\nfeed_gears = [[1, 1]]\nfeed_box = [[1, 1]]\n")
+                                     .u16string())
+                  .feed_constant,
+              1.5);
+    EXPECT_FALSE(ReadMachineProfile(Write(kGoodProfile).u16string()).HasFeed());
+  }
   {
     const std::filesystem::path file = Write(kGoodProfile);
     const MachineProfile profile = ReadMachineProfile(file.u16string());
@@ -388,6 +531,17 @@ TEST_F(ProfileTest, BadProfilesNameTheFileTheLineAndTheKey) {
       {with("name", "name = \"Y3150E\\n\""), "第 1 行，键 name：不能含有换行符"},
       {with("library", "library = \".\""), "第 7 行，键 library：须为挂轮库文件的名字"},
       {with("library", "library = \"..\""), "第 7 行，键 library：须为挂轮库文件的名字"},
+      {kGoodProfile + "feed_constant = 1\nfeed_gears = [[26, 52]]\n", "键 feed_box：缺少这个键"},
+      {kGoodProfile + "feed_constant = \"0.46π0\"\nfeed_gears = [[26, 52]]\nfeed_box = [[30, 54]]\n",
+       "第 9 行，键 feed_constant：须为大于 0 的数，或数后跟 π 的文本"},
+      {kGoodProfile + "feed_constant = \"-1π\"\nfeed_gears = [[26, 52]]\nfeed_box = [[30, 54]]\n",
+       "第 9 行，键 feed_constant"},
+      {kGoodProfile + "feed_constant = 0\nfeed_gears = [[26, 52]]\nfeed_box = [[30, 54]]\n",
+       "第 9 行，键 feed_constant：须为大于 0 的数"},
+      {kGoodProfile + "feed_constant = 1\nfeed_gears = [[26, 0]]\nfeed_box = [[30, 54]]\n",
+       "第 10 行，键 feed_gears：每一项须为两个"},
+      {kGoodProfile + "feed_constant = 1\nfeed_gears = [[26, 52]]\nfeed_box = []\n",
+       "第 11 行，键 feed_box：须为一组 [g1, g2] 数对"},
       {with("index_ef", "index_ef = [" + [] {
          std::string pairs;
          for (int i = 0; i < 21; ++i) pairs += (i ? ", " : "") + std::string("[36, 36]");
