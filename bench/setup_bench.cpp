@@ -3,6 +3,7 @@
 // index, with the gear to buy found.
 #include <benchmark/benchmark.h>
 
+#include <numeric>
 #include <optional>
 #include <random>
 #include <vector>
@@ -110,6 +111,52 @@ void BM_WorstManyPairs(benchmark::State& state) {
   for (std::int64_t i = 0; i < 20; ++i) problem.index_ef.push_back({24 + i, 48 - i});
   for (auto _ : state) benchmark::DoNotOptimize(Failing(problem, 1, 1000));
 }
+
+// Differential indexing of z = 113 (range(1): 0 spur, 1 β = 15°) on the shop
+// box (range(0) = 48) or a 100-gear box, with the Y3150E's feed nearest
+// 1 mm/r: 0.4608π·(26/52)·(49/35).
+constexpr double kFeed = 0.4608 * 3.141592653589793 * (26.0 / 52) * (49.0 / 35);
+constexpr double kHelix15 = 0.11646857029288182;  // 9·sin 15°/20
+
+void BM_DifferentialIndexing(benchmark::State& state) {
+  SetupProblem problem = Product(Problem(static_cast<std::size_t>(state.range(0)), 113));
+  const double helix = state.range(1) == 0 ? 0 : kHelix15;
+  problem.differential_target = helix;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(kestrova::FindDifferentialIndexing(problem, {helix, 1, 9, kFeed}));
+  }
+}
+
+// The plain loops over the same candidates. For the 100-gear box only every
+// 16th candidate is run (each takes the same loops), and the time is that
+// of the sample: multiply by 16 for the whole.
+void BM_DifferentialIndexingReference(benchmark::State& state) {
+  ReferenceProblem problem = Problem(static_cast<std::size_t>(state.range(0)), 113);
+  const double helix = state.range(1) == 0 ? 0 : kHelix15;
+  const std::int64_t step = state.range(0) > 48 ? 16 : 1;
+  for (auto _ : state) {
+    std::int64_t k = 0;
+    for (std::int64_t q = 1; q <= 50; ++q) {
+      for (std::int64_t p = 1; p <= q; ++p) {
+        if (std::gcd(p, q) != 1) continue;
+        for (const std::int64_t s : {1, -1}) {
+          if (k++ % step != 0) continue;
+          ReferenceProblem substitute = problem;
+          substitute.teeth = q * 113 + s * p;
+          substitute.teeth_den = q;
+          const double u = helix + 3.141592653589793 * 9 * (static_cast<double>(s * p) / static_cast<double>(q)) / kFeed;
+          substitute.target = u < 0 ? -u : u;
+          benchmark::DoNotOptimize(kestrova::testing::ReferenceWholeSetup(substitute));
+        }
+      }
+    }
+  }
+}
+
+BENCHMARK(BM_DifferentialIndexing)->Args({48, 0})->Args({48, 1})->Args({100, 0})->Args({100, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DifferentialIndexingReference)->Args({48, 0})->Args({48, 1})->Args({100, 0})->Args({100, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(BM_WorstShopBoxPrime)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorstRandomBoxPrime)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -88,37 +88,46 @@ void ForEachIndexTrain(const std::vector<double>& gears, IndexFraction target, c
   }
 }
 
-IndexTrainFinder::IndexTrainFinder(const std::vector<double>& gears, std::span<const IndexFraction> targets,
-                                   const MountRule& rule)
-    : values_(gears) {
-  std::sort(values_.begin(), values_.end());
-  values_.erase(std::unique(values_.begin(), values_.end()), values_.end());
-  count_.assign(values_.size(), 0);
-  for (std::uint32_t i = 0; i < values_.size(); ++i) index_of_[values_[i]] = i;
-  for (double g : gears) ++count_[index_of_[g]];
-
+IndexTrainFinder::Box::Box(const std::vector<double>& gears) : values(gears) {
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  count.assign(values.size(), 0);
+  for (std::uint32_t i = 0; i < values.size(); ++i) index_of[values[i]] = i;
+  for (double g : gears) ++count[index_of[g]];
   // Every pair of gears by its product: the numerator pairs {a, c} and the
   // denominator pairs {b, d} alike.
-  const std::uint32_t m = static_cast<std::uint32_t>(values_.size());
-  std::unordered_map<std::int64_t, std::vector<std::pair<std::uint32_t, std::uint32_t>>> pairs_by_product;
+  const std::uint32_t m = static_cast<std::uint32_t>(values.size());
   for (std::uint32_t i = 0; i < m; ++i) {
     for (std::uint32_t j = i; j < m; ++j) {
-      if (i == j && count_[i] < 2) continue;
-      pairs_by_product[Whole(values_[i]) * Whole(values_[j])].push_back({i, j});
+      if (i == j && count[i] < 2) continue;
+      pairs_by_product[Whole(values[i]) * Whole(values[j])].push_back({i, j});
     }
   }
+}
+
+IndexTrainFinder::IndexTrainFinder(const std::vector<double>& gears, std::span<const IndexFraction> targets,
+                                   const MountRule& rule)
+    : IndexTrainFinder(std::make_shared<const Box>(gears), targets, rule) {}
+
+IndexTrainFinder::IndexTrainFinder(std::shared_ptr<const Box> box, std::span<const IndexFraction> targets,
+                                   const MountRule& rule)
+    : box_(std::move(box)) {
+  const std::vector<double>& values = box_->values;
+  const std::vector<std::uint32_t>& count = box_->count;
+  const std::uint32_t m = static_cast<std::uint32_t>(values.size());
   for (const IndexFraction& target : targets) {
+    if (target.p <= 0) continue;
     for (std::uint32_t i = 0; i < m; ++i) {
       for (std::uint32_t j = i; j < m; ++j) {
-        if (i == j && count_[i] < 2) continue;
-        const Wide above = Wide{Whole(values_[i]) * Whole(values_[j])} * target.q;
+        if (i == j && count[i] < 2) continue;
+        const Wide above = Wide{Whole(values[i]) * Whole(values[j])} * target.q;
         if (above % target.p != 0) continue;
         const Wide wanted = above / target.p;
         if (wanted > Wide{kMaxSetupNumber} * kMaxSetupNumber) continue;
-        const auto found = pairs_by_product.find(static_cast<std::int64_t>(wanted));
-        if (found == pairs_by_product.end()) continue;
+        const auto found = box_->pairs_by_product.find(static_cast<std::int64_t>(wanted));
+        if (found == box_->pairs_by_product.end()) continue;
         for (const auto& [k, l] : found->second) {
-          if (!SetupMountable(values_[i], values_[k], values_[j], values_[l], rule)) continue;
+          if (!SetupMountable(values[i], values[k], values[j], values[l], rule)) continue;
           ValueTrain train;
           bool fits = true;
           for (const std::uint32_t v : {i, j, k, l}) {
@@ -129,7 +138,7 @@ IndexTrainFinder::IndexTrainFinder(const std::vector<double>& gears, std::span<c
               train.uses[t] = 0;
               ++train.size;
             }
-            if (++train.uses[t] > count_[v]) fits = false;
+            if (++train.uses[t] > count[v]) fits = false;
           }
           if (fits) trains_.push_back(train);
         }
@@ -139,7 +148,8 @@ IndexTrainFinder::IndexTrainFinder(const std::vector<double>& gears, std::span<c
 }
 
 bool IndexTrainFinder::RemainsWithout(double a2, double b2, double c2, double d2) const {
-  std::array<std::uint32_t, 4> taken{index_of_.at(a2), index_of_.at(b2), index_of_.at(c2), index_of_.at(d2)};
+  const auto& index_of = box_->index_of;
+  std::array<std::uint32_t, 4> taken{index_of.at(a2), index_of.at(b2), index_of.at(c2), index_of.at(d2)};
   std::sort(taken.begin(), taken.end());
   std::uint64_t key = 0;
   for (const std::uint32_t v : taken) key = (key << 16) | v;
@@ -149,7 +159,7 @@ bool IndexTrainFinder::RemainsWithout(double a2, double b2, double c2, double d2
   };
   const bool remains = std::any_of(trains_.begin(), trains_.end(), [&](const ValueTrain& train) {
     for (std::uint8_t t = 0; t < train.size; ++t) {
-      if (train.uses[t] + used(train.value[t]) > count_[train.value[t]]) return false;
+      if (train.uses[t] + used(train.value[t]) > box_->count[train.value[t]]) return false;
     }
     return true;
   });

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -84,7 +85,19 @@ void ForEachIndexTrain(const std::vector<double>& gears, IndexFraction target, c
 // with d changes neither the ratio nor whether the train can be mounted.
 class IndexTrainFinder {
  public:
+  // The box's different tooth counts, how many of each, and every pair of
+  // them by its product: the same for every target, so built once where a
+  // box is tried for many.
+  struct Box {
+    explicit Box(const std::vector<double>& gears);
+    std::vector<double> values;
+    std::vector<std::uint32_t> count;
+    std::unordered_map<double, std::uint32_t> index_of;
+    std::unordered_map<std::int64_t, std::vector<std::pair<std::uint32_t, std::uint32_t>>> pairs_by_product;
+  };
+
   IndexTrainFinder(const std::vector<double>& gears, std::span<const IndexFraction> targets, const MountRule& rule);
+  IndexTrainFinder(std::shared_ptr<const Box> box, std::span<const IndexFraction> targets, const MountRule& rule);
 
   // Whether the box holds any index train at all.
   bool Any() const { return !trains_.empty(); }
@@ -98,9 +111,7 @@ class IndexTrainFinder {
     std::array<std::uint8_t, 4> uses;
     std::uint8_t size = 0;
   };
-  std::vector<double> values_;            // the box's different tooth counts
-  std::vector<std::uint32_t> count_;      // how many gears of each
-  std::unordered_map<double, std::uint32_t> index_of_;
+  std::shared_ptr<const Box> box_;
   std::vector<ValueTrain> trains_;
   mutable std::unordered_map<std::uint64_t, bool> answered_;
 };

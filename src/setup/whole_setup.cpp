@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <numeric>
@@ -285,63 +286,127 @@ bool Reachable(IndexFraction target, std::int64_t largest) {
 
 }  // namespace
 
+namespace {
+
+// The ratios a/b of two different gears of the box, sorted: the halves of
+// every a2/b2·c2/d2, for a bound on how near any train comes to a target.
+std::vector<double> PairRatios(const std::vector<double>& gears) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < gears.size(); ++i) {
+    for (std::size_t j = 0; j < gears.size(); ++j) {
+      if (i != j) ratios.push_back(gears[i] / gears[j]);
+    }
+  }
+  std::sort(ratios.begin(), ratios.end());
+  ratios.erase(std::unique(ratios.begin(), ratios.end()), ratios.end());
+  return ratios;
+}
+
+// A lower bound on the error of any train of the box for `target`: the
+// nearest product of two pair ratios, mounting and shared gears aside, less
+// the rounding by which ((a/b)·c)/d may differ from (a/b)·(c/d).
+double ErrorBound(const std::vector<double>& ratios, double target) {
+  double best = std::numeric_limits<double>::infinity();
+  for (const double first : ratios) {
+    const double wanted = target / first;
+    const auto at = std::lower_bound(ratios.begin(), ratios.end(), wanted);
+    if (at != ratios.end()) best = std::min(best, std::fabs(first * *at - target));
+    if (at != ratios.begin()) best = std::min(best, std::fabs(first * *(at - 1) - target));
+  }
+  return std::max(0.0, best - 1e-14 * target);
+}
+
+}  // namespace
+
 std::vector<SetupChoice> FindDifferentialIndexing(const SetupProblem& problem, const IndexingInputs& inputs) {
   std::int64_t largest = 0;
   for (const double gear : problem.gears) largest = std::max(largest, static_cast<std::int64_t>(gear));
-  struct Found {
-    SetupChoice setup;
+  // First the candidates whose substitute z0 the box indexes at all, each
+  // with a bound on its differential's error.
+  struct Candidate {
     std::size_t order = 0;
+    Fraction delta;
+    SetupProblem substitute;
+    std::vector<IndexFraction> targets;
+    std::unique_ptr<IndexTrainFinder> finder;
+    double u = 0;
+    double bound = 0;
   };
-  std::vector<Found> found;
+  const std::vector<double> ratios = PairRatios(problem.gears);
+  const auto box = std::make_shared<const IndexTrainFinder::Box>(problem.gears);
+  std::vector<Candidate> candidates;
   std::size_t tried = 0;
   ForEachIndexingCandidate(problem.teeth, [&](Fraction delta) {
     ++tried;
-    SetupProblem substitute = problem;
-    substitute.teeth = delta.den * problem.teeth + delta.num;
-    substitute.teeth_den = delta.den;
-    const std::vector<IndexFraction> targets = Targets(substitute);
+    const std::int64_t teeth = delta.den * problem.teeth + delta.num;
+    std::vector<IndexFraction> targets;
+    for (const auto& [e, f] : problem.index_ef) {
+      targets.push_back(IndexTargetOf(problem.index_constant, problem.starts, teeth, delta.den, e, f)
+                            .value_or(IndexFraction{0, 1}));
+    }
     if (std::none_of(targets.begin(), targets.end(), [&](IndexFraction t) { return Reachable(t, largest); })) {
       return true;
     }
-    const IndexTrainFinder finder(substitute.gears, targets, substitute.Mounting());
-    if (!finder.Any()) return true;
+    auto finder = std::make_unique<IndexTrainFinder>(box, targets, problem.Mounting());
+    if (!finder->Any()) return true;
+    SetupProblem substitute = problem;
+    substitute.teeth = teeth;
+    substitute.teeth_den = delta.den;
     const double u = IndexingRatio(inputs, delta, problem.starts);
-    const double target = std::fabs(u);
-    if (!(target > 0) || !std::isfinite(target)) return true;
-    TopThree table;
-    try {
-      table = SearchGears(substitute.gears, target, JointFilter(substitute, finder));
-    } catch (const RunFailure& failure) {
-      if (failure.kind() == FailureKind::NothingMountable) return true;
-      throw;
-    }
-    const RankRow& row = table.ranks[0];
-    const std::unique_ptr<bool[]> excluded(new bool[substitute.gears.size()]());
-    for (const std::uint8_t slot : row.slots) excluded[slot] = true;
-    const std::optional<IndexChoice> index =
-        FirstIndexTrain(substitute, targets, std::span<const bool>(excluded.get(), substitute.gears.size()));
-    if (!index) throw RunFailure(FailureKind::NoWholeSetup, u"内部错误：差动挂轮之外找不到分齿挂轮");
-    SetupChoice setup{0, *index, row, target,
-                      Indexing{delta, Fraction{substitute.teeth, substitute.teeth_den}, u}};
-    found.push_back({setup, found.size()});
+    if (!(std::fabs(u) > 0) || !std::isfinite(u)) return true;
+    const double bound = ErrorBound(ratios, std::fabs(u));
+    candidates.push_back({tried, delta, std::move(substitute), std::move(targets), std::move(finder), u, bound});
     return true;
   });
-  if (found.empty()) {
+  // Then the joint search, the most promising first, until no candidate
+  // left can beat the third best: its bound lies above that error.
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& x, const Candidate& y) { return x.bound < y.bound; });
+  struct Found {
+    const Candidate* candidate;
+    RankRow row;
+  };
+  std::vector<Found> best;  // by error, then by the candidates' order
+  for (const Candidate& candidate : candidates) {
+    if (best.size() == 3 && candidate.bound > best.back().row.error) break;
+    TopThree table;
+    try {
+      table = SearchGears(candidate.substitute.gears, std::fabs(candidate.u),
+                          JointFilter(candidate.substitute, *candidate.finder));
+    } catch (const RunFailure& failure) {
+      if (failure.kind() == FailureKind::NothingMountable) continue;
+      throw;
+    }
+    const Found found{&candidate, table.ranks[0]};
+    const auto at = std::upper_bound(best.begin(), best.end(), found, [](const Found& x, const Found& y) {
+      return x.row.error != y.row.error ? x.row.error < y.row.error : x.candidate->order < y.candidate->order;
+    });
+    best.insert(at, found);
+    if (best.size() > 3) best.pop_back();
+  }
+  if (best.empty()) {
     throw RunFailure(FailureKind::NoDifferentialIndexing,
                      u"z = " + Number(problem.teeth) + u"：试过 " + Number(static_cast<std::int64_t>(tried)) +
                          u" 个替代齿数 z0 = z ± p/q（q ≤ " + Number(kMaxIndexingDenominator) +
                          u"），没有一个既有精确、挂得上的分齿挂轮，又留下挂得上的差动挂轮",
                      Field::Teeth);
   }
-  std::stable_sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
-    return x.setup.differential->error < y.setup.differential->error;
-  });
-  std::vector<SetupChoice> best;
-  for (std::size_t i = 0; i < found.size() && i < 3; ++i) {
-    best.push_back(found[i].setup);
-    best.back().rank = static_cast<int>(i) + 1;
+  // The index train of each, as FindWholeSetup gives it: the first in loop
+  // order for the first e/f pair, apart from the differential's gears.
+  std::vector<SetupChoice> setups;
+  for (const Found& found : best) {
+    const Candidate& candidate = *found.candidate;
+    const std::unique_ptr<bool[]> excluded(new bool[candidate.substitute.gears.size()]());
+    for (const std::uint8_t slot : found.row.slots) excluded[slot] = true;
+    const std::optional<IndexChoice> index = FirstIndexTrain(
+        candidate.substitute, candidate.targets,
+        std::span<const bool>(excluded.get(), candidate.substitute.gears.size()));
+    if (!index) throw RunFailure(FailureKind::NoWholeSetup, u"内部错误：差动挂轮之外找不到分齿挂轮");
+    setups.push_back({static_cast<int>(setups.size()) + 1, *index, found.row, std::fabs(candidate.u),
+                      Indexing{candidate.delta, Fraction{candidate.substitute.teeth, candidate.substitute.teeth_den},
+                               candidate.u}});
   }
-  return best;
+  return setups;
 }
 
 std::u16string_view HandText(Hand hand) { return hand == Hand::Left ? u"左" : u"右"; }
