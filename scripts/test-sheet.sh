@@ -58,6 +58,20 @@ for case in "57 long" "97 shaft"; do
   [ "$pages" = 1 ] || { echo "the sheet of z = $1 ($2) prints on $pages pages, not one"; exit 1; }
   pdftoppm -r 60 -png -singlefile "$out/$2.pdf" "$out/$2"
 done
+# Differential indexing: the prime 113 on the shop box.
+(cd "$out" && "$root/build/src/cli/kestrova-cli" setup --teeth 113 --angle 0 --face-width 40 \
+  --sheet "$out/indexing.html" >/dev/null)
+timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+  --disable-background-networking --disable-component-update --disable-sync --user-data-dir="$out/profile" \
+  --no-pdf-header-footer --print-to-pdf="$out/indexing.pdf" "file://$out/indexing.html" >"$out/chromium.log" 2>&1
+pages=$(pdfinfo "$out/indexing.pdf" | sed -n 's/^Pages: *//p')
+[ "$pages" = 1 ] || { echo "the sheet of differential indexing prints on $pages pages, not one"; exit 1; }
+pdftotext -layout "$out/indexing.pdf" "$out/indexing.txt"
+for part in "差动分齿" "Δ = -3/25" "z0 = 2822/25" "a1/b1 = 26/52" "附加转动与工作台转向相反" "快速移动"; do
+  grep -qF -- "$part" "$out/indexing.txt" || { echo "the differential indexing sheet lacks: $part"; exit 1; }
+done
+pdftoppm -r 60 -png -singlefile "$out/indexing.pdf" "$out/indexing"
+echo "ok   one A4 page for differential indexing, with Δ, z0, the feed train, the direction and the cautions"
 echo "ok   one A4 page with a 200-character machine name in a ${#deep}-character folder, and with a shaft distance"
 
 # The window that makes the sheet, started on a private Xvfb, and its screenshot.
@@ -74,7 +88,7 @@ if [ -x "$root/build/src/qt/kestrova-setup" ]; then
     sleep 0.2
   done
   sleep 0.5
-  import -window root -crop 560x300+0+0 "$out/setup-window.png" 2>/dev/null || true
+  import -window root -crop 560x340+0+0 "$out/setup-window.png" 2>/dev/null || true
   kill "$window" "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
   $shown || { echo "the window 机床调整 did not appear under Xvfb"; exit 1; }

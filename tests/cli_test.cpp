@@ -300,6 +300,17 @@ TEST_F(CliTest, DetailsTableAfterTheReport) {
   EXPECT_NE(table.find("实际螺旋角β′"), std::string::npos) << table;
   for (const char* rank : {"第一名", "第二名", "第三名"}) EXPECT_NE(table.find(rank), std::string::npos);
   EXPECT_NE(table.find("能挂上"), std::string::npos) << table;
+  // The deviation as the machine cuts it: the lead is set, the blank keeps
+  // its diameter, so 1000·B·|sin β′ − sin β|/cos β = 1000·B·error·mn·K/(C·cos β).
+  WriteBytes(report(), "");
+  const Outcome json = Run({"--details", "--constant", "3", "--face-width", "40", "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json doc = nlohmann::json::parse(json.out);
+  const double beta = doc["values"]["angle_deg"].get<double>() / 180 * kProgramPi;
+  for (const nlohmann::json& rank : doc["ranks"]) {
+    const double expected = 1000 * 40 * rank["error"].get<double>() * 20 * 1 / (3 * std::cos(beta));
+    EXPECT_NEAR(rank["helix_deviation_um"].get<double>(), expected, 1e-9 * expected) << rank;
+  }
 }
 
 TEST_F(CliTest, OptionValuesThatMakeNoSenseAreUsageErrors) {
