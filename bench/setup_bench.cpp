@@ -158,6 +158,40 @@ BENCHMARK(BM_DifferentialIndexing)->Args({48, 0})->Args({48, 1})->Args({100, 0})
 BENCHMARK(BM_DifferentialIndexingReference)->Args({48, 0})->Args({48, 1})->Args({100, 0})->Args({100, 1})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The worst within the limits for differential indexing: 100 random gears
+// up to 1000 and z = 997, helical; range(0) = 1 adds the exact method's
+// failure and its gear to buy over 1..1000 first, as auto does.
+void BM_WorstDifferentialIndexing(benchmark::State& state) {
+  SetupProblem problem = Product(Problem(48, 997));
+  problem.gears = RandomBox(100, 1000);
+  problem.differential_target = kHelix15;
+  for (auto _ : state) {
+    if (state.range(0) == 1) benchmark::DoNotOptimize(Failing(problem, 1, 1000));
+    try {
+      benchmark::DoNotOptimize(kestrova::FindDifferentialIndexing(problem, {kHelix15, 1, 9, kFeed}));
+    } catch (const kestrova::RunFailure& failure) {
+      benchmark::DoNotOptimize(failure.kind());
+    }
+  }
+}
+
+// A 100-gear box whose differential never mounts (clearance 100), indexed
+// differentially: every candidate fails.
+void BM_WorstDifferentialNothingMounts(benchmark::State& state) {
+  SetupProblem problem = Product(Problem(100, 113));
+  problem.clearance = 100;
+  problem.differential_target = kHelix15;
+  for (auto _ : state) {
+    try {
+      benchmark::DoNotOptimize(kestrova::FindDifferentialIndexing(problem, {kHelix15, 1, 9, kFeed}));
+    } catch (const kestrova::RunFailure& failure) {
+      benchmark::DoNotOptimize(failure.kind());
+    }
+  }
+}
+
+BENCHMARK(BM_WorstDifferentialNothingMounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstDifferentialIndexing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorstShopBoxPrime)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorstRandomBoxPrime)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorstNoDifferential)->Unit(benchmark::kMillisecond);
