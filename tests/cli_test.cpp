@@ -126,6 +126,18 @@ TEST_F(CliTest, EditorThatCannotBeStartedAfterTheReport) {
   EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 8);
 }
 
+// An editor start that xdg-open reports as failed is a failure, after the
+// report is written all the same.
+TEST_F(CliTest, EditorThatReportsAnErrorAfterTheReport) {
+  WriteBytes(bin() / "xdg-open", "#!/bin/sh\nexit 3\n");
+  std::filesystem::permissions(bin() / "xdg-open", std::filesystem::perms::owner_all);
+  const Outcome outcome = Run({"--open"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.err.find("无法启动文本编辑器：xdg-open 报告失败（退出码 3）"), std::string::npos) << outcome.err;
+  const std::string written = ReadBytes(report());
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 8);
+}
+
 TEST_F(CliTest, UsageErrorsExitTwoHelpAndVersionZero) {
   EXPECT_EQ(Run({"--bogus"}).status, 2);
   EXPECT_EQ(Run({"--module"}).status, 2);

@@ -380,6 +380,21 @@ TEST_F(SetupWindowTest, AFlaggedDifferentialIsSaidInABox) {
   EXPECT_NE(testing::ReadBytes(Sheets()[0]).find("class=\"warning\">差动挂轮误差过大"), std::string::npos);
 }
 
+// A prime the box cannot index is indexed differentially, from the window's
+// feed fields: the sheet says so.
+TEST_F(SetupWindowTest, APrimeIsIndexedDifferentially) {
+  Field("Text2")->setText("113");
+  Field("Text4")->setText("0");
+  Field("Text8")->setText("1");
+  window_->findChild<QComboBox*>(QStringLiteral("Combo3"))->setCurrentText("向上");
+  EXPECT_EQ(PressAndCloseMessageBox(), "");
+  ASSERT_EQ(Sheets().size(), 1u);
+  const std::string sheet = testing::ReadBytes(Sheets()[0]);
+  for (const char* part : {"<b>差动分齿</b>", "Δ = -3/25", "向上进给", "若添一个 113 齿的挂轮，可用精确分齿"}) {
+    EXPECT_NE(sheet.find(part), std::string::npos) << part;
+  }
+}
+
 // A machine without a feed chain cannot index differentially: z = 113 fails
 // with the gear to buy, on the tooth count's field.
 TEST_F(SetupWindowTest, WithoutAFeedChainAPrimeNamesTheGearToBuy) {
