@@ -15,14 +15,22 @@ cp "$root/examples/机床.toml" "$root/examples/挂轮库.txt" "$out/"
   --sheet sheet.html >/dev/null)
 echo "sheet: $(stat -c %s "$out/sheet.html") bytes"
 
+# chrome PAGE OPTIONS...: the page in $out, with no network, no first-run
+# chores and a profile of its own.
 chrome() {
-  # No network, no first-run chores, a profile of its own.
+  local page=$1
+  shift
   timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
     --disable-background-networking --disable-component-update --disable-sync \
-    --user-data-dir="$out/profile" "$@" "file://$out/sheet.html" >"$out/chromium.log" 2>&1
+    --user-data-dir="$out/profile" "$@" "file://$out/$page" >"$out/chromium.log" 2>&1
 }
-chrome --screenshot="$out/sheet.png" --window-size=794,1123 --hide-scrollbars
-chrome --no-pdf-header-footer --print-to-pdf="$out/sheet.pdf"
+# pdf_pages NAME: prints NAME.html to NAME.pdf and gives its count of pages.
+pdf_pages() {
+  chrome "$1.html" --no-pdf-header-footer --print-to-pdf="$out/$1.pdf"
+  pdfinfo "$out/$1.pdf" | sed -n 's/^Pages: *//p'
+}
+chrome sheet.html --screenshot="$out/sheet.png" --window-size=794,1123 --hide-scrollbars
+chrome sheet.html --no-pdf-header-footer --print-to-pdf="$out/sheet.pdf"
 [ -s "$out/sheet.png" ] || { echo "no screenshot"; cat "$out/chromium.log"; exit 1; }
 [ -s "$out/sheet.pdf" ] || { echo "no PDF"; cat "$out/chromium.log"; exit 1; }
 
@@ -51,20 +59,14 @@ for case in "57 long" "97 shaft"; do
   set -- $case
   (cd "$deep" && "$root/build/src/cli/kestrova-cli" setup --teeth "$1" --face-width 40 --hob-lead-angle "3°5'" \
     --sheet "$out/$2.html" >/dev/null)
-  timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
-    --disable-background-networking --disable-component-update --disable-sync --user-data-dir="$out/profile" \
-    --no-pdf-header-footer --print-to-pdf="$out/$2.pdf" "file://$out/$2.html" >"$out/chromium.log" 2>&1
-  pages=$(pdfinfo "$out/$2.pdf" | sed -n 's/^Pages: *//p')
+  pages=$(pdf_pages "$2")
   [ "$pages" = 1 ] || { echo "the sheet of z = $1 ($2) prints on $pages pages, not one"; exit 1; }
   pdftoppm -r 60 -png -singlefile "$out/$2.pdf" "$out/$2"
 done
 # Differential indexing: the prime 113 on the shop box.
 (cd "$out" && "$root/build/src/cli/kestrova-cli" setup --teeth 113 --angle 0 --face-width 40 \
   --sheet "$out/indexing.html" >/dev/null)
-timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
-  --disable-background-networking --disable-component-update --disable-sync --user-data-dir="$out/profile" \
-  --no-pdf-header-footer --print-to-pdf="$out/indexing.pdf" "file://$out/indexing.html" >"$out/chromium.log" 2>&1
-pages=$(pdfinfo "$out/indexing.pdf" | sed -n 's/^Pages: *//p')
+pages=$(pdf_pages indexing)
 [ "$pages" = 1 ] || { echo "the sheet of differential indexing prints on $pages pages, not one"; exit 1; }
 pdftotext -layout "$out/indexing.pdf" "$out/indexing.txt"
 for part in "差动分齿" "Δ = -3/25" "z0 = 2822/25" "a1/b1 = 26/52" "附加转动与工作台转向相反" "快速移动"; do
