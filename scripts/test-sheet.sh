@@ -49,13 +49,17 @@ echo "ok   one A4 page; both trains' tooth counts and the setting angle in its t
 
 # Still one page: a machine name of 200 characters in a folder as deep as a
 # Windows path allows (260), and a machine with a shaft distance.
-deep=$out/$(printf 'd%.0s' $(seq 1 90))/$(printf 'e%.0s' $(seq 1 90))/$(printf '深%.0s' $(seq 1 40))
+name_box=挂轮库.txt
+deep=$out/$(printf 'd%.0s' $(seq 1 90))/$(printf '深%.0s' $(seq 1 40))/
+# Padded so that the box's path is 259 characters, wherever the build is.
+chars() { printf %s "$1" | LC_ALL=C.UTF-8 wc -m; }
+while [ "$(chars "$deep$name_box")" -lt 259 ]; do deep=${deep}e; done
 mkdir -p "$deep"
 cp "$root/examples/挂轮库.txt" "$deep/"
 name=$(printf 'Y3150E-第二车间靠窗的那台滚齿机%.0s' $(seq 1 9) | cut -c1-200)
 sed "s/^name = .*/name = \"$name\"/" "$root/examples/机床.toml" >"$deep/机床.toml"
 echo "shaft_distance = 180" >>"$deep/机床.toml"
-for case in "57 long" "97 shaft"; do
+for case in "57 long" "97 shaft" "113 longindexing"; do
   set -- $case
   (cd "$deep" && "$root/build/src/cli/kestrova-cli" setup --teeth "$1" --face-width 40 --hob-lead-angle "3°5'" \
     --sheet "$out/$2.html" >/dev/null)
@@ -74,7 +78,7 @@ for part in "差动分齿" "Δ = -3/25" "z0 = 2822/25" "a1/b1 = 26/52" "附加�
 done
 pdftoppm -r 60 -png -singlefile "$out/indexing.pdf" "$out/indexing"
 echo "ok   one A4 page for differential indexing, with Δ, z0, the feed train, the direction and the cautions"
-echo "ok   one A4 page with a 200-character machine name in a ${#deep}-character folder, and with a shaft distance"
+echo "ok   one A4 page with a 200-character machine name and a $(chars "$deep$name_box")-character path, and with a shaft distance"
 
 # The window that makes the sheet, started on a private Xvfb, and its screenshot.
 if [ -x "$root/build/src/qt/kestrova-setup" ]; then

@@ -192,8 +192,8 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
   // failure and the three cautions.
   const double indexing_mm =
       indexing ? 48 + (result.exact_failure ? TextLines(ToUtf8(result.exact_failure->detail()), 160, 3.2) * 4.6 : 0)
-               : (result.feed ? 10 : 5);
-  const double drawing_height = std::clamp(100 - extra_mm - indexing_mm + 10, 45.0, 100.0);
+               : (result.feed ? 20 : 10);
+  const double drawing_height = std::clamp(100 - extra_mm - indexing_mm + 10, 30.0, 100.0);
   html += "<div class=\"drawings\">\n";
   if (const auto layout = LayTrain(index_mount->gears, machine.gear_module, machine.shaft_distance)) {
     html += "<figure><figcaption>分齿挂轮（按比例）</figcaption>\n" + TrainSvg(*layout, {"a", "b", "c", "d"}, 92, drawing_height) +
