@@ -23,6 +23,17 @@ if(CMAKE_CROSSCOMPILING)
   target_include_directories(tomlplusplus::tomlplusplus SYSTEM INTERFACE ${_toml})
 else()
   find_package(CLI11 CONFIG REQUIRED)
+endif()
+
+# fast-cpp-csv-parser, header-only, for the job lists: its folder alone, on
+# both systems.
+if(NOT EXISTS /usr/include/libfccp/csv.h)
+  message(FATAL_ERROR "libfccp-dev is missing: run scripts/install-deps.sh")
+endif()
+add_library(fccp::fccp INTERFACE IMPORTED GLOBAL)
+target_include_directories(fccp::fccp SYSTEM INTERFACE /usr/include/libfccp)
+
+if(NOT CMAKE_CROSSCOMPILING)
   find_package(nlohmann_json CONFIG REQUIRED)
   find_package(tomlplusplus CONFIG REQUIRED)
 endif()

@@ -25,6 +25,7 @@ std::u16string_view KindName(FailureKind kind) {
     case FailureKind::SheetNotWritten: return u"无法写入调整卡";
     case FailureKind::BrowserNotStarted: return u"无法启动浏览器";
     case FailureKind::NoDifferentialIndexing: return u"配不出差动分齿";
+    case FailureKind::BadJobList: return u"工件清单有误";
   }
   return u"未知错误";
 }
@@ -50,6 +51,7 @@ std::string_view KindId(FailureKind kind) {
     case FailureKind::SheetNotWritten: return "SheetNotWritten";
     case FailureKind::BrowserNotStarted: return "BrowserNotStarted";
     case FailureKind::NoDifferentialIndexing: return "NoDifferentialIndexing";
+    case FailureKind::BadJobList: return "BadJobList";
   }
   return "Unknown";
 }

@@ -33,6 +33,7 @@ enum class FailureKind {
   SheetNotWritten,    // the set-up sheet could not be written
   BrowserNotStarted,  // the browser could not be started on the sheet
   NoDifferentialIndexing,  // no substitute tooth count gives a set-up, or the machine has no feed chain
+  BadJobList,              // a job list that is no CSV table of jobs
 };
 
 // The window field a failure belongs to, so that the operator can be taken to

@@ -1,0 +1,110 @@
+// The job list as the shop keeps it: CSV from Excel or WPS, in GBK or UTF-8.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/job_list.h"
+#include "app/window_description.h"
+#include "base/utf.h"
+#include "platform/text_encoding.h"
+#include "test_text.h"
+
+namespace kestrova {
+namespace {
+
+using testing::U16;
+using testing::U8;
+
+std::string Cell(const JobRow& row, JobColumn column) {
+  const auto& cell = row.cells[static_cast<std::size_t>(column)];
+  return cell ? U8(*cell) : "(none)";
+}
+
+// The same two jobs, saved every way a shop saves them.
+TEST(JobList, EncodingsLayoutsAndColumnNames) {
+  const std::string utf8 = "名称,齿数,螺旋角,旋向\n" "A-1,113,0,右\n" "B-2,57,\"9°9'9\"\"\",左\n";
+  auto crlf = [](std::string text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+  };
+  struct Case {
+    std::string name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"CSV (逗号分隔): GBK, CR LF", crlf(platform::EncodeText(U16(utf8), "GBK"))},
+      {"CSV UTF-8: a BOM, CR LF", "\xEF\xBB\xBF" + crlf(utf8)},
+      {"UTF-8, LF, no end to the last line", utf8.substr(0, utf8.size() - 1)},
+      {"English names in another order", "hand,angle,teeth,name\n右,0,113,A-1\n左,\"9°9'9\"\"\",57,B-2\n"},
+      {"mixed names, blanks around cells, an unknown column and a blank line",
+       "备注, teeth ,name,螺旋角, hand\nx, 113 ,A-1,0,右\n\n,57,B-2,\"9°9'9\"\"\",左\n"},
+  };
+  for (const Case& c : cases) {
+    const JobList list = ParseJobList(c.bytes, u"清单.csv");
+    ASSERT_EQ(list.rows.size(), 2u) << c.name;
+    EXPECT_TRUE(list.present[static_cast<std::size_t>(JobColumn::Teeth)]) << c.name;
+    EXPECT_FALSE(list.present[static_cast<std::size_t>(JobColumn::Module)]) << c.name;
+    EXPECT_EQ(Cell(list.rows[0], JobColumn::Name), "A-1") << c.name;
+    EXPECT_EQ(Cell(list.rows[0], JobColumn::Teeth), "113") << c.name;
+    EXPECT_EQ(Cell(list.rows[1], JobColumn::Angle), "9°9'9\"") << c.name;
+    EXPECT_EQ(Cell(list.rows[1], JobColumn::Hand), "左") << c.name;
+    EXPECT_EQ(Cell(list.rows[1], JobColumn::Module), "(none)") << c.name;
+    EXPECT_EQ(list.rows[0].line, 2) << c.name;
+  }
+}
+
+// Quoted cells hold commas, quotes and line breaks; a row's line is where it starts.
+TEST(JobList, QuotedCells) {
+  const JobList list = ParseJobList(
+      "name,teeth,module\n\"A, 输出轴\",57,3\n\"第二\nthird line\",40,\"2\"\n\"say \"\"x\"\"\",24,1\n", u"l.csv");
+  ASSERT_EQ(list.rows.size(), 3u);
+  EXPECT_EQ(Cell(list.rows[0], JobColumn::Name), "A, 输出轴");
+  EXPECT_EQ(Cell(list.rows[1], JobColumn::Name), "第二\nthird line");
+  EXPECT_EQ(Cell(list.rows[1], JobColumn::Module), "2");
+  EXPECT_EQ(list.rows[1].line, 3);
+  EXPECT_EQ(list.rows[2].line, 5);
+  EXPECT_EQ(Cell(list.rows[2], JobColumn::Name), "say \"x\"");
+}
+
+TEST(JobList, WhatIsNoJobList) {
+  struct Case {
+    std::string bytes;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {std::string("\x89PNG\r\n\x1a\n\0\0\0", 12), "不是 CSV 文本文件"},
+      {"name,module\nA,3\n", "没有“齿数”（teeth）这一列"},
+      {"齿数,teeth\n1,2\n", "是同一列"},
+      {"齿数,齿数\n1,2\n", "有两列同名"},
+      {"name,teeth\n\"A,57\n", "的引号没有配对"},
+      {"", "第 1 行不是列名"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_RUN_FAILURE(ParseJobList(c.bytes, u"l.csv"), FailureKind::BadJobList, c.message) << c.message;
+  }
+}
+
+// A row's texts: its cells, the window's initial texts where the list has no
+// column; an empty cell fails, but not in 名称, 导程角 or 齿宽.
+TEST(JobList, RowsBecomeSetupTexts) {
+  const JobList list = ParseJobList("齿数,螺旋角,导程角,齿宽\n57,15,,\n40,,3°,30\n", u"l.csv");
+  const SetupTexts first = JobSetupTexts(list.rows[0], u"机床.toml", std::nullopt);
+  EXPECT_EQ(first.teeth, u"57");
+  EXPECT_EQ(first.angle, u"15");
+  EXPECT_EQ(first.module, InitialSetupTexts().module);
+  EXPECT_EQ(first.lead_angle, u"");
+  EXPECT_EQ(first.face_width, u"");
+  EXPECT_RUN_FAILURE(JobSetupTexts(list.rows[1], u"机床.toml", std::nullopt), FailureKind::InvalidArgument,
+                     "第 3 行，列“螺旋角”（angle）为空");
+  // A row with too few cells fails alone, among good ones.
+  const JobList ragged = ParseJobList("齿数,螺旋角\n57,15\n40\n24,0\n", u"l.csv");
+  ASSERT_EQ(ragged.rows.size(), 3u);
+  EXPECT_RUN_FAILURE(JobSetupTexts(ragged.rows[1], u"机床.toml", std::nullopt), FailureKind::BadJobList,
+                     "第 3 行列数比第 1 行少");
+  EXPECT_EQ(JobSetupTexts(ragged.rows[2], u"机床.toml", std::nullopt).teeth, u"24");
+}
+
+}  // namespace
+}  // namespace kestrova
