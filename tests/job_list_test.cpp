@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "app/job_list.h"
+#include "app/jobs_run.h"
 #include "app/window_description.h"
 #include "base/utf.h"
 #include "platform/text_encoding.h"
+#include "setup_environment.h"
 #include "test_text.h"
 
 namespace kestrova {
@@ -104,6 +106,45 @@ TEST(JobList, RowsBecomeSetupTexts) {
   EXPECT_RUN_FAILURE(JobSetupTexts(ragged.rows[1], u"机床.toml", std::nullopt), FailureKind::BadJobList,
                      "第 3 行列数比第 1 行少");
   EXPECT_EQ(JobSetupTexts(ragged.rows[2], u"机床.toml", std::nullopt).teeth, u"24");
+}
+
+class JobsRunTest : public testing::SetupEnvironment {};
+
+// Every job of the list, the methods counted, and the gears to buy: 113
+// makes two jobs exact (113 and 226 = 2·113), then 107 and 109 one each, the
+// smaller first on the tie.
+TEST_F(JobsRunTest, EveryJobAndTheGearsWorthBuying) {
+  const JobList list = ParseJobList(
+      "名称,齿数,螺旋角\nA,113,0\nB,226,0\nC,109,0\nD,107,0\nE,57,\"9°9'9\"\"\"\nF,abc,0\n", u"l.csv");
+  const std::u16string machine = (work() / "机床.toml").u16string();
+  const JobsResult run = JobsRun(list, machine, std::nullopt, 2);
+  ASSERT_EQ(run.jobs.size(), 6u);
+  for (std::size_t i = 0; i < run.jobs.size(); ++i) EXPECT_EQ(run.jobs[i].line, static_cast<int>(i) + 2);
+  ASSERT_TRUE(run.jobs[4].result) << U8(run.jobs[4].failure->message());
+  EXPECT_EQ(run.jobs[4].result->method, SetupMethod::Exact);
+  ASSERT_TRUE(run.jobs[0].result);
+  EXPECT_EQ(run.jobs[0].result->method, SetupMethod::Differential);
+  ASSERT_TRUE(run.jobs[5].failure);
+  EXPECT_EQ(run.jobs[5].failure->kind(), FailureKind::InvalidToothCount);
+  EXPECT_FALSE(run.jobs[5].exact_problem);  // a bad cell is no job for a gear
+  EXPECT_EQ(run.summary.exact, 1);
+  EXPECT_EQ(run.summary.differential, 4);
+  EXPECT_EQ(run.summary.failed, 1);
+  ASSERT_EQ(run.summary.gears_to_buy.size(), 3u);
+  EXPECT_EQ(run.summary.gears_to_buy[0].teeth, 113);
+  EXPECT_EQ(run.summary.gears_to_buy[0].lines, (std::vector<int>{2, 3}));
+  EXPECT_EQ(run.summary.gears_to_buy[1].teeth, 107);
+  EXPECT_EQ(run.summary.gears_to_buy[1].lines, (std::vector<int>{5}));
+  EXPECT_EQ(run.summary.gears_to_buy[2].teeth, 109);
+  // The same set-up as a run of its own.
+  SetupTexts texts = Texts();
+  texts.teeth = u"113";
+  texts.angle = u"0";
+  texts.lead_angle.clear();
+  texts.face_width.clear();
+  const SetupResult alone = SetupRun(texts);
+  EXPECT_EQ(run.jobs[0].result->setups[0].index.train.gears, alone.setups[0].index.train.gears);
+  EXPECT_EQ(run.jobs[0].result->setups[0].indexing->delta, alone.setups[0].indexing->delta);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ std::vector<double> BoxOf(const GearLibrary& library) {
 
 }  // namespace
 
-SetupResult SetupRun(const SetupTexts& texts, MethodChoice method) {
+SetupResult SetupRun(const SetupTexts& texts, MethodChoice method, SetupProblem* problem_out) {
   SetupResult result;
   result.module_text = texts.module;
   result.angle_text = texts.angle;
@@ -167,6 +167,7 @@ SetupResult SetupRun(const SetupTexts& texts, MethodChoice method) {
   problem.teeth = result.teeth;
   problem.starts = starts;
   problem.differential_target = target;
+  if (problem_out != nullptr) *problem_out = problem;
   const IndexingInputs indexing{target, result.hands_sign, read.constant,
                                  result.feed ? result.feed->mm_per_turn : 0};
   auto differential = [&] {

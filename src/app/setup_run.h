@@ -43,7 +43,11 @@ enum class MethodChoice { Auto, Exact, Differential };
 // InvalidArgument (mn, β, K, a hand, λ, B, the feed or its direction),
 // NoIndexTrain or NoWholeSetup with the gear to buy (exact),
 // NoDifferentialIndexing (differential, or auto when neither method works).
-SetupResult SetupRun(const SetupTexts& texts, MethodChoice method = MethodChoice::Auto);
+// With `problem`, the search's problem (the box, the machine's numbers, z,
+// K and the helix's target) is kept there as soon as the texts are read,
+// for a caller that tries more gears when the set-up fails.
+SetupResult SetupRun(const SetupTexts& texts, MethodChoice method = MethodChoice::Auto,
+                     SetupProblem* problem = nullptr);
 
 // What the window says over a set-up it gave: the warning of rank 1's
 // differential, where it has one (DifferentialWarning), e.g.

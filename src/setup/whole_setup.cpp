@@ -96,9 +96,9 @@ SearchFilter JointFilter(const SetupProblem& problem, const IndexTrainFinder& fi
           }};
 }
 
-// Whether the box gives any set-up at all, without ranking: the first
-// accepted combination is enough.
-bool HasSetup(const SetupProblem& problem) {
+}  // namespace
+
+bool HasWholeSetup(const SetupProblem& problem) {
   const std::vector<IndexFraction> targets = Targets(problem);
   const IndexTrainFinder finder(problem.gears, targets, problem.Mounting());
   if (!finder.Any()) return false;
@@ -111,6 +111,8 @@ bool HasSetup(const SetupProblem& problem) {
     throw;
   }
 }
+
+namespace {
 
 __extension__ typedef __int128 Wide;
 
@@ -206,13 +208,11 @@ std::vector<SetupChoice> FindWholeSetup(const SetupProblem& problem) {
   return setups;
 }
 
-std::optional<std::int64_t> GearToBuy(const SetupProblem& problem, std::int64_t low, std::int64_t high) {
-  SetupProblem more = problem;
-  more.gears.push_back(0);
-  if (more.gears.size() > kMaxSearchGears || low > high) return std::nullopt;
-  // Rule most candidates out before the joint search. The box gave no
-  // set-up, so t must complete an index train, or stand in the differential
-  // (and so mount with three gears of the box).
+std::vector<std::int64_t> GearsThatMayHelp(const SetupProblem& problem, std::int64_t low, std::int64_t high) {
+  std::vector<std::int64_t> candidates;
+  if (problem.gears.size() + 1 > kMaxSearchGears || low > high) return candidates;
+  // The box gave no set-up, so t must complete an index train, or stand in
+  // the differential (and so mount with three gears of the box).
   const std::vector<IndexFraction> targets = Targets(problem);
   const std::vector<bool> completes = IndexCompletions(problem.gears, targets, low, high);
   const bool box_indexes = IndexTrainFinder(problem.gears, targets, problem.Mounting()).Any();
@@ -225,8 +225,17 @@ std::optional<std::int64_t> GearToBuy(const SetupProblem& problem, std::int64_t 
         (problem.differential_target == 0 || !MountableWith(static_cast<double>(t), sorted, problem.clearance))) {
       continue;
     }
+    candidates.push_back(t);
+  }
+  return candidates;
+}
+
+std::optional<std::int64_t> GearToBuy(const SetupProblem& problem, std::int64_t low, std::int64_t high) {
+  SetupProblem more = problem;
+  more.gears.push_back(0);
+  for (const std::int64_t t : GearsThatMayHelp(problem, low, high)) {
     more.gears.back() = static_cast<double>(t);
-    if (HasSetup(more)) return t;
+    if (HasWholeSetup(more)) return t;
   }
   return std::nullopt;
 }

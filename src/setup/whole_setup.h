@@ -79,6 +79,16 @@ struct SetupChoice {
 // all, RunFailure(NoWholeSetup) when none leaves a mountable differential.
 std::vector<SetupChoice> FindWholeSetup(const SetupProblem& problem);
 
+// Whether the box gives any set-up at all, without ranking: the first
+// accepted combination is enough.
+bool HasWholeSetup(const SetupProblem& problem);
+
+// The tooth counts t in low..high, in order, that may give a box without a
+// set-up one when added: t completes an exact index train with three gears
+// of the box, or mounts in a differential with three. Every t that does
+// give a set-up is among them; most others are not.
+std::vector<std::int64_t> GearsThatMayHelp(const SetupProblem& problem, std::int64_t low, std::int64_t high);
+
 // The smallest tooth count t in low..high for which the box and one more
 // gear of t teeth (a new last slot) give a set-up; nothing when none does.
 std::optional<std::int64_t> GearToBuy(const SetupProblem& problem, std::int64_t low, std::int64_t high);

@@ -1,0 +1,126 @@
+#include "app/jobs_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "base/utf.h"
+#include "setup/whole_setup.h"
+
+namespace kestrova {
+
+namespace {
+
+JobOutcome RunJob(const JobRow& row, const std::u16string& machine_file,
+                  const std::optional<std::u16string>& library) {
+  JobOutcome job;
+  job.line = row.line;
+  if (const auto& name = row.cells[static_cast<std::size_t>(JobColumn::Name)]) job.name = *name;
+  if (const auto& teeth = row.cells[static_cast<std::size_t>(JobColumn::Teeth)]) job.teeth = *teeth;
+  SetupProblem problem;
+  bool have_problem = false;
+  try {
+    const SetupTexts texts = JobSetupTexts(row, machine_file, library);
+    problem.teeth = 0;
+    job.result = SetupRun(texts, MethodChoice::Auto, &problem);
+    have_problem = problem.teeth > 0;
+    if (job.result->exact_failure) job.exact_problem = problem;
+  } catch (const RunFailure& failure) {
+    job.failure = failure;
+    have_problem = problem.teeth > 0;
+    const bool box_cannot = failure.kind() == FailureKind::NoIndexTrain ||
+                            failure.kind() == FailureKind::NoWholeSetup ||
+                            (failure.kind() == FailureKind::NoDifferentialIndexing && failure.gear_to_add().has_value());
+    if (have_problem && box_cannot) job.exact_problem = problem;
+  } catch (const std::exception& error) {
+    job.failure = RunFailure(FailureKind::InvalidArgument, u"内部错误：" + FromUtf8(error.what()));
+  }
+  return job;
+}
+
+}  // namespace
+
+std::vector<GearForJobs> ChooseGearsToBuy(const std::vector<SetupProblem>& problems, const std::vector<int>& lines,
+                                          std::int64_t low, std::int64_t high) {
+  std::vector<GearForJobs> chosen;
+  std::vector<SetupProblem> open = problems;  // with the gears chosen so far
+  std::vector<int> open_lines = lines;
+  while (chosen.size() < 3 && !open.empty()) {
+    // For each tooth count, the open jobs it makes exact; each job tries
+    // only the counts that may help it.
+    std::map<std::int64_t, std::vector<std::size_t>> helped;
+    for (std::size_t j = 0; j < open.size(); ++j) {
+      SetupProblem more = open[j];
+      more.gears.push_back(0);
+      for (const std::int64_t t : GearsThatMayHelp(open[j], low, high)) {
+        more.gears.back() = static_cast<double>(t);
+        if (HasWholeSetup(more)) helped[t].push_back(j);
+      }
+    }
+    const auto best = std::max_element(helped.begin(), helped.end(), [](const auto& x, const auto& y) {
+      return x.second.size() < y.second.size();  // the first, the smallest t, on a tie
+    });
+    if (best == helped.end()) break;
+    GearForJobs gear{best->first, {}};
+    std::set<std::size_t> done(best->second.begin(), best->second.end());
+    std::vector<SetupProblem> still;
+    std::vector<int> still_lines;
+    for (std::size_t j = 0; j < open.size(); ++j) {
+      if (done.count(j) != 0) {
+        gear.lines.push_back(open_lines[j]);
+      } else {
+        still.push_back(open[j]);
+        still.back().gears.push_back(static_cast<double>(best->first));
+        still_lines.push_back(open_lines[j]);
+      }
+    }
+    chosen.push_back(gear);
+    open = std::move(still);
+    open_lines = std::move(still_lines);
+  }
+  return chosen;
+}
+
+JobsResult JobsRun(const JobList& list, const std::u16string& machine_file,
+                   const std::optional<std::u16string>& library, unsigned threads) {
+  JobsResult result;
+  result.jobs.resize(list.rows.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < list.rows.size(); i = next++) {
+      result.jobs[i] = RunJob(list.rows[i], machine_file, library);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (unsigned t = 1; t < std::max(1u, threads); ++t) workers.emplace_back(work);
+  work();
+  for (std::thread& worker : workers) worker.join();
+
+  std::vector<SetupProblem> problems;
+  std::vector<int> lines;
+  std::optional<std::pair<std::int64_t, std::int64_t>> buyable;
+  for (const JobOutcome& job : result.jobs) {
+    if (job.result) {
+      ++(job.result->method == SetupMethod::Exact ? result.summary.exact : result.summary.differential);
+      if (!buyable) buyable = {job.result->profile.buyable_low, job.result->profile.buyable_high};
+    } else {
+      ++result.summary.failed;
+    }
+    if (job.exact_problem) {
+      problems.push_back(*job.exact_problem);
+      lines.push_back(job.line);
+    }
+  }
+  if (!problems.empty()) {
+    if (!buyable) {
+      const MachineProfile profile = ReadMachineProfile(machine_file);
+      buyable = {profile.buyable_low, profile.buyable_high};
+    }
+    result.summary.gears_to_buy = ChooseGearsToBuy(problems, lines, buyable->first, buyable->second);
+  }
+  return result;
+}
+
+}  // namespace kestrova

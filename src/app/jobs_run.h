@@ -1,0 +1,59 @@
+// A shop's whole job list at once: every job's set-up on one machine, in
+// parallel, in the list's order, and the few gears worth buying.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/job_list.h"
+#include "app/setup_run.h"
+
+namespace kestrova {
+
+struct JobOutcome {
+  int line = 0;
+  std::u16string name;   // the 名称 cell, or empty
+  std::u16string teeth;  // the 齿数 cell as typed
+  std::optional<SetupResult> result;  // the set-up, auto method
+  std::optional<RunFailure> failure;  // or why there is none
+  // The exact method could not index it (no index train or whole set-up):
+  // a gear bought may make it exact. Its problem, for trying gears.
+  std::optional<SetupProblem> exact_problem;
+};
+
+// A gear to buy, and the jobs (by line) it makes exact.
+struct GearForJobs {
+  std::int64_t teeth = 0;
+  std::vector<int> lines;
+};
+
+struct JobsSummary {
+  int exact = 0;
+  int differential = 0;
+  int failed = 0;
+  std::vector<GearForJobs> gears_to_buy;
+};
+
+struct JobsResult {
+  std::vector<JobOutcome> jobs;  // in the list's order
+  JobsSummary summary;
+};
+
+// Runs every row of `list` as kestrova-cli setup runs it (auto method), on
+// `threads` threads (at least 1), with the machine profile `machine_file`
+// and, when given, the box `library`. Never throws for a job: each keeps
+// its failure. Then chooses up to three gears from the profile's buyable
+// range, one at a time: each time the tooth count that lets the most jobs
+// the exact method could not do be done exactly, with the box and the gears
+// chosen before; ties to the smaller; until none helps.
+JobsResult JobsRun(const JobList& list, const std::u16string& machine_file,
+                   const std::optional<std::u16string>& library, unsigned threads);
+
+// Up to three gears for these problems, as JobsRun chooses them; `lines`
+// names each problem in the result.
+std::vector<GearForJobs> ChooseGearsToBuy(const std::vector<SetupProblem>& problems, const std::vector<int>& lines,
+                                          std::int64_t low, std::int64_t high);
+
+}  // namespace kestrova
