@@ -587,6 +587,64 @@ TEST_F(CliSetupTest, TheBrowsersVerdictCounts) {
   }
 }
 
+// kestrova-cli jobs: each job's document is setup's for the same cells; the
+// sheets never go over a file; a failed job makes the exit status 1.
+TEST_F(CliSetupTest, JobsGiveEachJobTheSetupDocument) {
+  WriteBytes(work() / "清单.csv", platform::EncodeText(
+                                    u"名称,齿数,螺旋角,旋向,齿宽\r\n甲,57,\"9°9'9\"\"\",左,40\r\n乙/丙,113,0,右,\r\n", "GBK"));
+  const Outcome jobs = Run({"jobs", "清单.csv", "--json"});
+  ASSERT_EQ(jobs.status, 0) << jobs.err;
+  const nlohmann::json doc = nlohmann::json::parse(jobs.out);
+  ASSERT_EQ(doc["jobs"].size(), 2u);
+  struct Case {
+    std::vector<std::string> setup;
+    int line;
+    std::string name;
+  };
+  for (const Case& c : std::vector<Case>{{{"setup", "--teeth", "57", "--hand", "左", "--face-width", "40", "--json"}, 2, "甲"},
+                                         {{"setup", "--teeth", "113", "--angle", "0", "--json"}, 3, "乙/丙"}}) {
+    nlohmann::json job = doc["jobs"][static_cast<std::size_t>(c.line - 2)];
+    EXPECT_EQ(job["line"], c.line);
+    EXPECT_EQ(job["name"], c.name);
+    job.erase("line");
+    job.erase("name");
+    const Outcome alone = Run(c.setup);
+    nlohmann::json expected = nlohmann::json::parse(alone.out);
+    expected.erase("sheet");
+    EXPECT_EQ(job, expected) << c.name;
+  }
+  EXPECT_EQ(doc["summary"]["exact"], 1);
+  EXPECT_EQ(doc["summary"]["differential"], 1);
+  EXPECT_EQ(doc["summary"]["gears_to_buy"], nlohmann::json::parse(R"([{"teeth":113,"jobs":[3]}])"));
+
+  // The sheets: named by line, name (made safe) and z; never over a file.
+  std::filesystem::create_directories(work() / "sheets");
+  WriteBytes(work() / "sheets" / "2-甲-57齿.html", "mine");
+  const Outcome sheets = Run({"jobs", "清单.csv", "--sheets", "sheets"});
+  EXPECT_EQ(sheets.status, 1) << sheets.out;
+  EXPECT_NE(sheets.err.find("文件已存在"), std::string::npos) << sheets.err;
+  EXPECT_EQ(ReadBytes(work() / "sheets" / "2-甲-57齿.html"), "mine");
+  EXPECT_TRUE(std::filesystem::exists(work() / "sheets" / "3-乙_丙-113齿.html"));
+
+  // A job that fails makes the status 1, the others still done.
+  WriteBytes(work() / "坏.csv", "齿数,螺旋角\n57,abc\n40,0\n");
+  const Outcome bad = Run({"jobs", "坏.csv"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.out.find("螺旋角 β“abc”不是角度"), std::string::npos) << bad.out;
+  EXPECT_NE(bad.out.find("z=40  精确分齿"), std::string::npos) << bad.out;
+  EXPECT_NE(bad.err.find("1 个工件没有配出挂轮"), std::string::npos) << bad.err;
+
+  // No list, no table: a failure of the whole, nothing written.
+  const Outcome missing = Run({"jobs", "无.csv", "--json"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(nlohmann::json::parse(missing.out)["error"]["kind"], "FileNotFound");
+  WriteBytes(work() / "图.csv", std::string("\x89PNG\r\n\0", 8));
+  const Outcome binary = Run({"jobs", "图.csv"});
+  EXPECT_EQ(binary.status, 1);
+  EXPECT_NE(binary.err.find("工件清单有误"), std::string::npos) << binary.err;
+  EXPECT_EQ(Run({"jobs"}).status, 2);
+}
+
 TEST_F(CliSetupTest, UsageErrors) {
   struct Case {
     std::vector<std::string> arguments;

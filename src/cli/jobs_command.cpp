@@ -1,0 +1,199 @@
+// kestrova-cli jobs LIST.csv [options]: a shop's job list at once, every
+// job's set-up on one machine, the summary and the gears worth buying.
+#include <chrono>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "app/jobs_run.h"
+#include "app/window_description.h"
+#include "base/utf.h"
+#include "cli/commands.h"
+#include "cli/setup_document.h"
+#include "cli/terminal.h"
+#include "platform/file.h"
+#include "setup/figure_text.h"
+
+namespace kestrova::cli {
+
+namespace {
+
+using nlohmann::json;
+
+struct JobsArguments {
+  std::u16string list;
+  std::u16string machine = InitialSetupTexts().machine_file;
+  std::optional<std::u16string> library;
+  std::optional<std::u16string> sheets;  // a folder
+  bool as_json = false;
+};
+
+bool Parse(std::vector<std::string> arguments, const Language& language, JobsArguments& parsed) {
+  const auto& say = language;
+  CLI::App app{say("一次算出工件清单（CSV）里每个工件的整套挂轮，并指出最值得添购的挂轮。",
+                   "Sets up every job of a job list (CSV) at once, and names the gears most worth buying."),
+               "kestrova-cli jobs"};
+  UseHelpLanguage(app, language);
+  app.set_help_flag("-h,--help", say("显示本帮助并退出", "print this help and exit"));
+  std::optional<std::string> list, machine, library, sheets;
+  app.add_option("list", list, say("工件清单，CSV 文件（Excel 或 WPS 存的 GBK 或 UTF-8）", "the job list, a CSV file"))
+      ->type_name("LIST.csv");
+  app.add_option("--machine", machine, say("机床文件（默认 机床.toml）", "machine profile (default 机床.toml)"))
+      ->type_name("FILE");
+  app.add_option("--library", library, say("挂轮库文件，代替机床文件里的", "change-gear box, instead of the profile's"))
+      ->type_name("FILE");
+  app.add_option("--sheets", sheets, say("把每个工件的调整卡写到这个文件夹；已有的文件不覆盖",
+                                         "write every job's set-up sheet into this folder, never over a file"))
+      ->type_name("FOLDER");
+  app.add_flag("--json", parsed.as_json, say("输出一个 JSON 文档", "print one JSON document"));
+  if (!ParseCommandLine(app, std::move(arguments), language)) return false;
+  for (const auto& [option, text] : {std::pair{"--machine", &machine}, {"--library", &library}, {"--sheets", &sheets}}) {
+    RequireFieldText(option, *text, language);
+  }
+  if (!list) throw UsageError(FromUtf8(say("缺少工件清单：kestrova-cli jobs 清单.csv", "the job list is required")));
+  parsed.list = FromUtf8(*list);
+  if (machine) parsed.machine = FromUtf8(*machine);
+  if (library) parsed.library = FromUtf8(*library);
+  if (sheets) parsed.sheets = FromUtf8(*sheets);
+  return true;
+}
+
+// A name for a file on Windows and Linux alike: the characters either
+// forbids, control characters and trailing dots and blanks become "_".
+std::u16string SafeName(std::u16string_view text) {
+  std::u16string name;
+  for (const char16_t c : text.substr(0, 60)) {
+    name += (c < 0x20 || std::u16string_view(u"<>:\"/\\|?*").find(c) != std::u16string_view::npos) ? u'_' : c;
+  }
+  while (!name.empty() && (name.back() == u'.' || name.back() == u' ')) name.back() = u'_';
+  return name;
+}
+
+std::u16string SheetName(const JobOutcome& job) {
+  return AsciiText(std::to_string(job.line)) + u"-" + (job.name.empty() ? u"工件" : SafeName(job.name)) + u"-" +
+         AsciiText(std::to_string(job.result->teeth)) + u"齿.html";
+}
+
+std::string MethodWord(const JobOutcome& job) {
+  if (!job.result) return "—";
+  return job.result->method == SetupMethod::Differential ? "差动分齿" : "精确分齿";
+}
+
+void PrintJobs(const JobsResult& run) {
+  PrintLine("行   名称                 齿数  方法      分齿挂轮          差动挂轮          误差        螺旋线偏差  状态");
+  for (const JobOutcome& job : run.jobs) {
+    std::string line = std::to_string(job.line) + "  " + ToUtf8(job.name) + "  z=" + ToUtf8(job.teeth) + "  " +
+                       MethodWord(job);
+    if (job.result) {
+      const SetupChoice& first = job.result->setups.front();
+      line += "  " + GearsText(first.index.train.gears, "*");
+      if (first.differential) {
+        const RankSetup& d = job.result->differential[0];
+        line += "  " + GearsText({d.row.a2, d.row.b2, d.row.c2, d.row.d2}, "*") + "  " +
+                SignificantText(d.row.error, 3) + "  " +
+                (d.helix_deviation_um ? FixedText(*d.helix_deviation_um, 2) + " µm" : std::string("—"));
+        line += d.warning ? "  " + Red("差动挂轮误差过大") : "  可用";
+      } else {
+        line += "  （直齿，不挂差动挂轮）  可用";
+      }
+      if (first.indexing) {
+        line += "  Δ=" + FractionText(first.indexing->delta.num, first.indexing->delta.den, true);
+      }
+    } else {
+      line += "  " + Red("失败：" + ToUtf8(job.failure->message()));
+    }
+    PrintLine(line);
+  }
+  const JobsSummary& summary = run.summary;
+  PrintLine("共 " + std::to_string(run.jobs.size()) + " 个工件：精确分齿 " + std::to_string(summary.exact) +
+            "，差动分齿 " + std::to_string(summary.differential) + "，失败 " + std::to_string(summary.failed));
+  if (summary.gears_to_buy.empty()) {
+    PrintLine("添购挂轮：不用添购");
+  } else {
+    for (const GearForJobs& gear : summary.gears_to_buy) {
+      std::string lines;
+      for (const int line : gear.lines) lines += (lines.empty() ? "" : "、") + std::to_string(line);
+      PrintLine("添购挂轮：" + std::to_string(gear.teeth) + " 齿，可使第 " + lines + " 行的工件精确分齿");
+    }
+  }
+}
+
+json JobsDocument(const JobsResult& run, const std::vector<std::optional<std::filesystem::path>>& sheets) {
+  json jobs = json::array();
+  for (std::size_t i = 0; i < run.jobs.size(); ++i) {
+    const JobOutcome& job = run.jobs[i];
+    json entry = job.result ? SetupDocument(*job.result) : FailureDocument(*job.failure);
+    entry["line"] = job.line;
+    entry["name"] = ToUtf8(job.name);
+    if (i < sheets.size() && sheets[i]) entry["sheet"] = PathText(*sheets[i]);
+    jobs.push_back(entry);
+  }
+  json gears = json::array();
+  for (const GearForJobs& gear : run.summary.gears_to_buy) gears.push_back({{"teeth", gear.teeth}, {"jobs", gear.lines}});
+  return {{"jobs", jobs},
+          {"summary",
+           {{"exact", run.summary.exact},
+            {"differential", run.summary.differential},
+            {"failed", run.summary.failed},
+            {"gears_to_buy", gears}}}};
+}
+
+}  // namespace
+
+int JobsCommand(std::vector<std::string> arguments) {
+  const Language language = UserLanguage();
+  JobsArguments parsed;
+  try {
+    if (!Parse(arguments, language, parsed)) return kExitSuccess;
+  } catch (const UsageError& error) {
+    return ReportUsageError(error, AsksForJson(arguments), language);
+  }
+  try {
+    const JobList list = ReadJobList(parsed.list);
+    const JobsResult run =
+        JobsRun(list, parsed.machine, parsed.library, std::max(1u, std::thread::hardware_concurrency()));
+    // Each job's sheet, named by its line, name and tooth count; a file
+    // already there stays, and that job's sheet is not written.
+    std::vector<std::optional<std::filesystem::path>> sheets(run.jobs.size());
+    std::optional<RunFailure> late;
+    if (parsed.sheets) {
+      const std::optional<std::filesystem::path> folder = platform::PathFromText(*parsed.sheets);
+      if (!folder || !platform::IsFolder(platform::AbsolutePath(*folder))) {
+        throw RunFailure(FailureKind::SheetNotWritten, u"找不到文件夹“" + *parsed.sheets + u"”");
+      }
+      for (std::size_t i = 0; i < run.jobs.size(); ++i) {
+        if (!run.jobs[i].result) continue;
+        const std::u16string name = platform::DisplayPath(platform::AbsolutePath(*folder)) + u"/" + SheetName(run.jobs[i]);
+        try {
+          sheets[i] = WriteSetupSheet(*run.jobs[i].result, name, std::chrono::system_clock::now());
+        } catch (const RunFailure& failure) {
+          if (!late) late = failure;
+        }
+      }
+    }
+    const int failed = run.summary.failed;
+    const int status = Deliver(
+        parsed.as_json, [&] { return JobsDocument(run, sheets); },
+        [&] {
+          PrintJobs(run);
+          for (std::size_t i = 0; i < sheets.size(); ++i) {
+            if (sheets[i]) PrintLine("调整卡：" + PathText(*sheets[i]));
+          }
+        },
+        late, u"无法输出结果（标准输出已关闭或已满）");
+    if (status != kExitSuccess) return status;
+    if (failed > 0) {
+      Complain(AsciiText(std::to_string(failed)) + u" 个工件没有配出挂轮（见上）");
+      return kExitFailure;
+    }
+    return kExitSuccess;
+  } catch (const RunFailure& failure) {
+    return ReportFailure(failure, parsed.as_json);
+  }
+}
+
+}  // namespace kestrova::cli

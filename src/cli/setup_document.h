@@ -1,0 +1,22 @@
+// What `setup` and `jobs` print of a set-up: the text table and the JSON
+// document (UTF-8).
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "setup/setup_result.h"
+
+namespace kestrova::cli {
+
+// The set-up's lines on standard output.
+void PrintSetupTable(const SetupResult& result);
+
+// The set-up as one JSON document: machine, workpiece, method, feed, setups…
+nlohmann::json SetupDocument(const SetupResult& result);
+
+// A path as printed: UTF-8, without "." and ".." steps.
+std::string PathText(const std::filesystem::path& path);
+
+}  // namespace kestrova::cli
