@@ -340,7 +340,11 @@ TEST_F(SetupWindowTest, BrowseChoosesTheMachineFile) {
       folder = dialog->directory().absolutePath();
       filter = dialog->nameFilters().join(";");
       dialog->selectFile(QString::fromStdString((work() / "机床.toml").string()));
-      static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it; the dialog takes it as its own
+      // As a click on 打开 ends it, without the dialog's own look-up of the
+      // name, which may still be listing the folder.
+      static_cast<QDialog*>(dialog)->done(QDialog::Accepted);  // QFileDialog hides it; the dialog takes it as its own
+    } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      box->close();  // never left waiting
     }
   });
   poll.start(10);
