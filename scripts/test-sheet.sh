@@ -80,6 +80,20 @@ pdftoppm -r 60 -png -singlefile "$out/indexing.pdf" "$out/indexing"
 echo "ok   one A4 page for differential indexing, with Δ, z0, the feed train, the direction and the cautions"
 echo "ok   one A4 page with a 200-character machine name and a $(chars "$deep$name_box")-character path, and with a shaft distance"
 
+# The overview of the example job list, A4 landscape.
+cp "$root/examples/工件清单.csv" "$out/"
+(cd "$out" && "$root/build/src/cli/kestrova-cli" jobs 工件清单.csv --overview "$out/overview.html" >/dev/null)
+pages=$(pdf_pages overview)
+size=$(pdfinfo "$out/overview.pdf" | sed -n 's/^Page size: *//p')
+[ "$pages" = 1 ] || { echo "the overview prints on $pages pages, not one"; exit 1; }
+case $size in "841"*" x 59"*) ;; *) echo "the overview is not A4 landscape: $size"; exit 1 ;; esac
+chrome overview.html --screenshot="$out/overview.png" --window-size=1123,794 --hide-scrollbars
+pdftotext -layout "$out/overview.pdf" "$out/overview.txt"
+for part in "调整总表" "JX-103" "差动分齿" "添购挂轮" "101 齿" "快速移动"; do
+  grep -qF -- "$part" "$out/overview.txt" || { echo "the overview lacks: $part"; exit 1; }
+done
+echo "ok   the overview of the example job list: one A4 page, landscape: $out/overview.png"
+
 # The window that makes the sheet, started on a private Xvfb, and its screenshot.
 if [ -x "$root/build/src/qt/kestrova-setup" ]; then
   Xvfb -displayfd 3 -screen 0 800x600x24 3>"$out/display" >/dev/null 2>&1 &

@@ -626,6 +626,18 @@ TEST_F(CliSetupTest, JobsGiveEachJobTheSetupDocument) {
   EXPECT_EQ(ReadBytes(work() / "sheets" / "2-甲-57齿.html"), "mine");
   EXPECT_TRUE(std::filesystem::exists(work() / "sheets" / "3-乙_丙-113齿.html"));
 
+  // The overview: beside Marlune.txt by default, never over a file.
+  const Outcome overview = Run({"jobs", "清单.csv", "--overview", "--json"});
+  ASSERT_EQ(overview.status, 0) << overview.err;
+  const std::string written = nlohmann::json::parse(overview.out)["overview"];
+  EXPECT_EQ(std::filesystem::path(written).parent_path(), drive());
+  EXPECT_NE(ReadBytes(written).find("调整总表"), std::string::npos);
+  WriteBytes(work() / "总表.html", "mine");
+  const Outcome taken = Run({"jobs", "清单.csv", "--overview", "总表.html"});
+  EXPECT_EQ(taken.status, 1);
+  EXPECT_NE(taken.err.find("文件已存在"), std::string::npos) << taken.err;
+  EXPECT_EQ(ReadBytes(work() / "总表.html"), "mine");
+
   // A job that fails makes the status 1, the others still done.
   WriteBytes(work() / "坏.csv", "齿数,螺旋角\n57,abc\n40,0\n");
   const Outcome bad = Run({"jobs", "坏.csv"});

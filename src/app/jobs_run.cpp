@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "base/utf.h"
+#include "base/version.h"
+#include "pages/job_overview.h"
 #include "setup/whole_setup.h"
 
 namespace kestrova {
@@ -121,6 +123,33 @@ JobsResult JobsRun(const JobList& list, const std::u16string& machine_file,
     result.summary.gears_to_buy = ChooseGearsToBuy(problems, lines, buyable->first, buyable->second);
   }
   return result;
+}
+
+std::filesystem::path WriteJobOverview(const JobsResult& run, const std::u16string& list_file,
+                                       const std::u16string& machine_file,
+                                       const std::optional<std::u16string>& file_name,
+                                       std::chrono::system_clock::time_point now) {
+  Overview overview;
+  overview.list_file = list_file;
+  for (const JobOutcome& job : run.jobs) {
+    OverviewRow row{job.line, job.name, job.teeth, job.result ? &*job.result : nullptr, {}};
+    if (job.failure) row.failure = job.failure->message();
+    if (job.result && !overview.machine) overview.machine = job.result->profile;
+    overview.rows.push_back(row);
+  }
+  if (!overview.machine) {
+    try {
+      overview.machine = ReadMachineProfile(machine_file);
+    } catch (const RunFailure&) {
+      // Every job says why; the page shows their failures without the machine.
+    }
+  }
+  overview.exact = run.summary.exact;
+  overview.differential = run.summary.differential;
+  overview.failed = run.summary.failed;
+  for (const GearForJobs& gear : run.summary.gears_to_buy) overview.gears_to_buy.push_back({gear.teeth, gear.lines});
+  return WritePage(JobOverviewHtml(overview, {CreatedText(now), std::string(kVersion)}), file_name,
+                   DefaultOverviewName(StampText(now)));
 }
 
 }  // namespace kestrova

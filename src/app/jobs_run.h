@@ -2,7 +2,9 @@
 // parallel, in the list's order, and the few gears worth buying.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,5 +57,13 @@ JobsResult JobsRun(const JobList& list, const std::u16string& machine_file,
 // names each problem in the result.
 std::vector<GearForJobs> ChooseGearsToBuy(const std::vector<SetupProblem>& problems, const std::vector<int>& lines,
                                           std::int64_t low, std::int64_t high);
+
+// Writes the overview of `run` (调整总表, one HTML page, A4 landscape) as
+// WritePage writes: to `file_name`, or as 调整总表-<stamp>.html beside
+// Marlune.txt. `list_file` is shown as given. Throws RunFailure(SheetNotWritten).
+std::filesystem::path WriteJobOverview(const JobsResult& run, const std::u16string& list_file,
+                                       const std::u16string& machine_file,
+                                       const std::optional<std::u16string>& file_name,
+                                       std::chrono::system_clock::time_point now);
 
 }  // namespace kestrova

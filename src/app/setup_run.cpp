@@ -271,10 +271,8 @@ std::string LocalTime(std::chrono::system_clock::time_point now, const char* for
 
 }  // namespace
 
-std::filesystem::path WriteSetupSheet(const SetupResult& result, const std::optional<std::u16string>& file_name,
-                                      std::chrono::system_clock::time_point now) {
-  const std::string html =
-      SetupSheetHtml(result, {LocalTime(now, "%Y-%m-%d %H:%M:%S"), std::string(kVersion)});
+std::filesystem::path WritePage(const std::string& html, const std::optional<std::u16string>& file_name,
+                                const std::u16string& default_name) {
   if (file_name) {
     const std::optional<std::filesystem::path> path = platform::PathFromText(*file_name);
     if (!path) {
@@ -283,21 +281,30 @@ std::filesystem::path WriteSetupSheet(const SetupResult& result, const std::opti
     const std::filesystem::path absolute = platform::AbsolutePath(*path);
     if (platform::IsFolder(absolute)) {
       throw RunFailure(FailureKind::SheetNotWritten,
-                       u"“" + platform::DisplayPath(absolute) + u"”是文件夹：请给出调整卡的文件名");
+                       u"“" + platform::DisplayPath(absolute) + u"”是文件夹：请给出文件名");
     }
     if (const std::error_code error = platform::WriteNewFile(absolute, html)) CannotWrite(absolute, error);
     return absolute;
   }
   const std::filesystem::path folder = platform::AbsolutePath(platform::ReportPath()).parent_path();
-  const std::u16string name = DefaultSheetName(result.teeth, LocalTime(now, "%Y%m%d-%H%M%S"));
   for (int attempt = 1;; ++attempt) {
-    std::u16string tried = name;
+    std::u16string tried = default_name;
     if (attempt > 1) tried.insert(tried.size() - 5, u"-" + AsciiText(std::to_string(attempt)));
     const std::filesystem::path path = folder / *platform::PathFromText(tried);
     const std::error_code error = platform::WriteNewFile(path, html);
     if (!error) return path;
     if (error != std::errc::file_exists || attempt >= 100) CannotWrite(path, error);
   }
+}
+
+std::string CreatedText(std::chrono::system_clock::time_point now) { return LocalTime(now, "%Y-%m-%d %H:%M:%S"); }
+
+std::string StampText(std::chrono::system_clock::time_point now) { return LocalTime(now, "%Y%m%d-%H%M%S"); }
+
+std::filesystem::path WriteSetupSheet(const SetupResult& result, const std::optional<std::u16string>& file_name,
+                                      std::chrono::system_clock::time_point now) {
+  return WritePage(SetupSheetHtml(result, {CreatedText(now), std::string(kVersion)}), file_name,
+                   DefaultSheetName(result.teeth, StampText(now)));
 }
 
 void OpenSetupSheet(const std::filesystem::path& sheet) { platform::OpenInBrowser(sheet); }

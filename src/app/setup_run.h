@@ -63,6 +63,16 @@ std::optional<std::u16string> SetupWarning(const SetupResult& result);
 std::filesystem::path WriteSetupSheet(const SetupResult& result, const std::optional<std::u16string>& file_name,
                                       std::chrono::system_clock::time_point now);
 
+// Writes a page (HTML, UTF-8) as WriteSetupSheet writes the sheet: to
+// `file_name`, or as `default_name` (ending ".html") where Marlune.txt goes.
+std::filesystem::path WritePage(const std::string& html, const std::optional<std::u16string>& file_name,
+                                const std::u16string& default_name);
+
+// `now` in local time for a page, "2026-12-13 06:10:00", and for a file
+// name, "20261213-061000".
+std::string CreatedText(std::chrono::system_clock::time_point now);
+std::string StampText(std::chrono::system_clock::time_point now);
+
 // Opens the sheet in the browser; throws RunFailure(BrowserNotStarted).
 void OpenSetupSheet(const std::filesystem::path& sheet);
 

@@ -29,6 +29,8 @@ struct JobsArguments {
   std::u16string machine = InitialSetupTexts().machine_file;
   std::optional<std::u16string> library;
   std::optional<std::u16string> sheets;  // a folder
+  bool overview = false;                 // --overview, with or without a file
+  std::optional<std::u16string> overview_file;
   bool as_json = false;
 };
 
@@ -39,7 +41,7 @@ bool Parse(std::vector<std::string> arguments, const Language& language, JobsArg
                "kestrova-cli jobs"};
   UseHelpLanguage(app, language);
   app.set_help_flag("-h,--help", say("显示本帮助并退出", "print this help and exit"));
-  std::optional<std::string> list, machine, library, sheets;
+  std::optional<std::string> list, machine, library, sheets, overview;
   app.add_option("list", list, say("工件清单，CSV 文件（Excel 或 WPS 存的 GBK 或 UTF-8）", "the job list, a CSV file"))
       ->type_name("LIST.csv");
   app.add_option("--machine", machine, say("机床文件（默认 机床.toml）", "machine profile (default 机床.toml)"))
@@ -49,9 +51,15 @@ bool Parse(std::vector<std::string> arguments, const Language& language, JobsArg
   app.add_option("--sheets", sheets, say("把每个工件的调整卡写到这个文件夹；已有的文件不覆盖",
                                          "write every job's set-up sheet into this folder, never over a file"))
       ->type_name("FOLDER");
+  app.add_option("--overview", overview,
+                 say("写出调整总表（HTML，A4 横向）到这个文件；不给文件名时写到 Marlune.txt 所在的文件夹",
+                     "write the overview (HTML, A4 landscape) to this file; without one, where Marlune.txt goes"))
+      ->type_name("[FILE]")
+      ->expected(0, 1);
   app.add_flag("--json", parsed.as_json, say("输出一个 JSON 文档", "print one JSON document"));
   if (!ParseCommandLine(app, std::move(arguments), language)) return false;
-  for (const auto& [option, text] : {std::pair{"--machine", &machine}, {"--library", &library}, {"--sheets", &sheets}}) {
+  for (const auto& [option, text] : {std::pair{"--machine", &machine}, {"--library", &library}, {"--sheets", &sheets},
+                                     {"--overview", &overview}}) {
     RequireFieldText(option, *text, language);
   }
   if (!list) throw UsageError(FromUtf8(say("缺少工件清单：kestrova-cli jobs 清单.csv", "the job list is required")));
@@ -59,6 +67,8 @@ bool Parse(std::vector<std::string> arguments, const Language& language, JobsArg
   if (machine) parsed.machine = FromUtf8(*machine);
   if (library) parsed.library = FromUtf8(*library);
   if (sheets) parsed.sheets = FromUtf8(*sheets);
+  parsed.overview = app.count("--overview") > 0;
+  if (overview && !overview->empty()) parsed.overview_file = FromUtf8(*overview);
   return true;
 }
 
@@ -175,14 +185,28 @@ int JobsCommand(std::vector<std::string> arguments) {
         }
       }
     }
+    std::optional<std::filesystem::path> overview;
+    if (parsed.overview) {
+      try {
+        overview = WriteJobOverview(run, parsed.list, parsed.machine, parsed.overview_file, std::chrono::system_clock::now());
+      } catch (const RunFailure& failure) {
+        if (!late) late = failure;
+      }
+    }
     const int failed = run.summary.failed;
     const int status = Deliver(
-        parsed.as_json, [&] { return JobsDocument(run, sheets); },
+        parsed.as_json,
+        [&] {
+          json document = JobsDocument(run, sheets);
+          document["overview"] = overview ? json(PathText(*overview)) : json(nullptr);
+          return document;
+        },
         [&] {
           PrintJobs(run);
           for (std::size_t i = 0; i < sheets.size(); ++i) {
             if (sheets[i]) PrintLine("调整卡：" + PathText(*sheets[i]));
           }
+          if (overview) PrintLine("调整总表：" + PathText(*overview));
         },
         late, u"无法输出结果（标准输出已关闭或已满）");
     if (status != kExitSuccess) return status;
