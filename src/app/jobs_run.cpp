@@ -1,6 +1,7 @@
 #include "app/jobs_run.h"
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <map>
 #include <set>
@@ -42,24 +43,40 @@ JobOutcome RunJob(const JobRow& row, const std::u16string& machine_file,
   return job;
 }
 
+// Runs work(i) for i in 0..count on `threads` threads.
+void InParallel(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work) {
+  std::atomic<std::size_t> next{0};
+  auto worker = [&] {
+    for (std::size_t i = next++; i < count; i = next++) work(i);
+  };
+  std::vector<std::thread> workers;
+  for (unsigned t = 1; t < std::max(1u, threads); ++t) workers.emplace_back(worker);
+  worker();
+  for (std::thread& thread : workers) thread.join();
+}
+
 }  // namespace
 
 std::vector<GearForJobs> ChooseGearsToBuy(const std::vector<SetupProblem>& problems, const std::vector<int>& lines,
-                                          std::int64_t low, std::int64_t high) {
+                                          std::int64_t low, std::int64_t high, unsigned threads) {
   std::vector<GearForJobs> chosen;
   std::vector<SetupProblem> open = problems;  // with the gears chosen so far
   std::vector<int> open_lines = lines;
   while (chosen.size() < 3 && !open.empty()) {
     // For each tooth count, the open jobs it makes exact; each job tries
     // only the counts that may help it.
-    std::map<std::int64_t, std::vector<std::size_t>> helped;
-    for (std::size_t j = 0; j < open.size(); ++j) {
+    std::vector<std::vector<std::int64_t>> helps(open.size());  // by job, the counts that make it exact
+    InParallel(open.size(), threads, [&](std::size_t j) {
       SetupProblem more = open[j];
       more.gears.push_back(0);
       for (const std::int64_t t : GearsThatMayHelp(open[j], low, high)) {
         more.gears.back() = static_cast<double>(t);
-        if (HasWholeSetup(more)) helped[t].push_back(j);
+        if (HasWholeSetup(more)) helps[j].push_back(t);
       }
+    });
+    std::map<std::int64_t, std::vector<std::size_t>> helped;
+    for (std::size_t j = 0; j < open.size(); ++j) {
+      for (const std::int64_t t : helps[j]) helped[t].push_back(j);
     }
     const auto best = std::max_element(helped.begin(), helped.end(), [](const auto& x, const auto& y) {
       return x.second.size() < y.second.size();  // the first, the smallest t, on a tie
@@ -89,16 +106,8 @@ JobsResult JobsRun(const JobList& list, const std::u16string& machine_file,
                    const std::optional<std::u16string>& library, unsigned threads) {
   JobsResult result;
   result.jobs.resize(list.rows.size());
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < list.rows.size(); i = next++) {
-      result.jobs[i] = RunJob(list.rows[i], machine_file, library);
-    }
-  };
-  std::vector<std::thread> workers;
-  for (unsigned t = 1; t < std::max(1u, threads); ++t) workers.emplace_back(work);
-  work();
-  for (std::thread& worker : workers) worker.join();
+  InParallel(list.rows.size(), threads,
+             [&](std::size_t i) { result.jobs[i] = RunJob(list.rows[i], machine_file, library); });
 
   std::vector<SetupProblem> problems;
   std::vector<int> lines;
@@ -120,7 +129,7 @@ JobsResult JobsRun(const JobList& list, const std::u16string& machine_file,
       const MachineProfile profile = ReadMachineProfile(machine_file);
       buyable = {profile.buyable_low, profile.buyable_high};
     }
-    result.summary.gears_to_buy = ChooseGearsToBuy(problems, lines, buyable->first, buyable->second);
+    result.summary.gears_to_buy = ChooseGearsToBuy(problems, lines, buyable->first, buyable->second, threads);
   }
   return result;
 }

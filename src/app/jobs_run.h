@@ -53,10 +53,10 @@ struct JobsResult {
 JobsResult JobsRun(const JobList& list, const std::u16string& machine_file,
                    const std::optional<std::u16string>& library, unsigned threads);
 
-// Up to three gears for these problems, as JobsRun chooses them; `lines`
-// names each problem in the result.
+// Up to three gears for these problems, as JobsRun chooses them, on
+// `threads` threads; `lines` names each problem in the result.
 std::vector<GearForJobs> ChooseGearsToBuy(const std::vector<SetupProblem>& problems, const std::vector<int>& lines,
-                                          std::int64_t low, std::int64_t high);
+                                          std::int64_t low, std::int64_t high, unsigned threads);
 
 // Writes the overview of `run` (调整总表, one HTML page, A4 landscape) as
 // WritePage writes: to `file_name`, or as 调整总表-<stamp>.html beside

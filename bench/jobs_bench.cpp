@@ -1,0 +1,36 @@
+// A week's job list on the shop box: 100 jobs, 20 of them primes the box
+// cannot index (differential indexing), with the gears to buy; on one
+// thread and on two.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "app/jobs_run.h"
+#include "base/utf.h"
+
+namespace {
+
+kestrova::JobList HundredJobs() {
+  std::string csv = "名称,齿数,螺旋角,旋向\n";
+  const int primes[] = {101, 103, 107, 109, 113, 127, 131, 137, 139, 149};
+  for (int i = 0; i < 100; ++i) {
+    const int teeth = i < 20 ? primes[i % 10] : 24 + (i * 7) % 90;
+    const std::string angle = i % 3 == 0 ? "0" : "\"9°9'9\"\"\"";
+    csv += "J-" + std::to_string(i) + "," + std::to_string(teeth) + "," + angle + "," + (i % 2 ? "左" : "右") + "\n";
+  }
+  return kestrova::ParseJobList(csv, u"bench.csv");
+}
+
+// range(0): threads.
+void BM_HundredJobs(benchmark::State& state) {
+  const kestrova::JobList list = HundredJobs();
+  const std::u16string machine = kestrova::FromUtf8(KESTROVA_EXAMPLES "/机床.toml");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        kestrova::JobsRun(list, machine, std::nullopt, static_cast<unsigned>(state.range(0))));
+  }
+}
+
+BENCHMARK(BM_HundredJobs)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
