@@ -121,6 +121,16 @@ check "notepad was given d:\\Marlune.txt" \
   "pgrep -a -f -i '^notepad' | grep -q -i 'd:.Marlune.txt'"
 pkill -f -i '^notepad' 2>/dev/null || true
 
+echo "== kestrova-cli.exe jobs: the example job list, GBK as Excel saves it"
+cp "$root/examples/机床.toml" "$root/examples/工件清单.csv" "$work/"
+status=0
+(cd "$work" && wine "$cli" jobs 工件清单.csv --json >"$scratch/jobs.json" 2>"$scratch/err.txt") || status=$?
+check "jobs exits 0" "[ $status -eq 0 ]"
+check "twelve jobs, three by differential indexing, 101 and 113 to buy" \
+  "python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); s=d[\"summary\"]; \
+sys.exit(0 if len(d[\"jobs\"]) == 12 and s[\"differential\"] == 3 and \
+[g[\"teeth\"] for g in s[\"gears_to_buy\"]] == [101, 113] else 1)' '$scratch/jobs.json'"
+
 echo "== kestrova.exe, the window, driven as an operator would"
 export KESTROVA_BUILD=$build KESTROVA_SCRATCH=$scratch KESTROVA_WORK=$work KESTROVA_DRIVE=$drive \
   KESTROVA_EXPECTED_GBK=$scratch/expected.gbk
