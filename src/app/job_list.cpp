@@ -150,15 +150,10 @@ JobList ReadJobList(std::u16string_view file_name) {
   const std::optional<std::filesystem::path> path = platform::PathFromText(file_name);
   if (!path) throw RunFailure(FailureKind::FileNotFound, u"工件清单的文件名为空或含有无效字符");
   const std::u16string shown = platform::DisplayPath(platform::AbsolutePath(*path));
-  std::error_code error;
-  platform::File file = platform::File::Open(*path, platform::File::Mode::Read, error);
-  if (error == std::errc::no_such_file_or_directory) throw platform::MissingFile(*path);
-  std::uint64_t size = 0;
-  if (!error) error = file.Size(size);
-  if (!error && size > kJobListLimit) error = platform::FileIssue::TooLarge;
-  if (error) throw platform::SystemFailure(FailureKind::BadJobList, shown, error);
   std::string bytes;
-  if ((error = platform::ReadWholeFile(*path, bytes))) throw platform::SystemFailure(FailureKind::BadJobList, shown, error);
+  const std::error_code error = platform::ReadWholeFile(*path, bytes, kJobListLimit);
+  if (error == std::errc::no_such_file_or_directory) throw platform::MissingFile(*path);
+  if (error) throw platform::SystemFailure(FailureKind::BadJobList, shown, error);
   return ParseJobList(bytes, shown);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/file.h"
+#include "platform/system_error.h"
 
 #include <algorithm>
 
@@ -33,10 +34,13 @@ bool IsFolder(const std::filesystem::path& path) {
   return std::filesystem::is_directory(path, ignored);
 }
 
-std::error_code ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+std::error_code ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::uint64_t limit) {
   std::error_code error;
   File file = File::Open(path, File::Mode::Read, error);
   if (error) return error;
+  std::uint64_t size = 0;
+  if ((error = file.Size(size))) return error;
+  if (size > limit) return FileIssue::TooLarge;
   bytes.clear();
   char buffer[1 << 14];
   for (std::size_t got = 1; got > 0;) {

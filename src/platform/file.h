@@ -99,8 +99,10 @@ std::filesystem::path AbsolutePath(const std::filesystem::path& path);
 // a missing file is then named by its missing folder.
 std::optional<std::filesystem::path> MissingFolder(const std::filesystem::path& path);
 
-// Reads the whole of the file `path` into `bytes`.
-std::error_code ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
+// Reads the whole of the file `path` into `bytes`; a file of more than
+// `limit` bytes is not read but gives FileIssue::TooLarge.
+std::error_code ReadWholeFile(const std::filesystem::path& path, std::string& bytes,
+                              std::uint64_t limit = UINT64_MAX);
 
 // Whether `path` names an existing folder.
 bool IsFolder(const std::filesystem::path& path);

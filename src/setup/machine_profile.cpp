@@ -236,21 +236,12 @@ MachineProfile ReadMachineProfile(std::u16string_view file_name) {
   if (!path) {
     throw RunFailure(FailureKind::FileNotFound, u"机床文件名为空或含有无效字符", Field::Machine);
   }
-  std::error_code error;
-  platform::File file = platform::File::Open(*path, platform::File::Mode::Read, error);
-  if (error == std::errc::no_such_file_or_directory) throw platform::MissingFile(*path).InField(Field::Machine, {});
-  const std::u16string shown = Excerpt(file_name, 260);
-  std::uint64_t size = 0;
-  if (!error) error = file.Size(size);
-  if (!error && size > kProfileLimit) error = platform::FileIssue::TooLarge;
-  if (error) throw platform::SystemFailure(FailureKind::BadMachineProfile, shown, error).InField(Field::Machine, {});
   std::string bytes;
-  char buffer[1 << 14];
-  for (std::size_t got = 1; got > 0;) {
-    if ((error = file.Read(buffer, got))) {
-      throw platform::SystemFailure(FailureKind::BadMachineProfile, shown, error).InField(Field::Machine, {});
-    }
-    bytes.append(buffer, got);
+  const std::error_code error = platform::ReadWholeFile(*path, bytes, kProfileLimit);
+  if (error == std::errc::no_such_file_or_directory) throw platform::MissingFile(*path).InField(Field::Machine, {});
+  if (error) {
+    throw platform::SystemFailure(FailureKind::BadMachineProfile, Excerpt(file_name, 260), error)
+        .InField(Field::Machine, {});
   }
   return ParseMachineProfile(bytes, platform::AbsolutePath(*path));
 }
