@@ -16,20 +16,20 @@ namespace {
 
 std::u16string Number(std::int64_t value) { return AsciiText(std::to_string(value)); }
 
-// The index targets of the e/f pairs, in profile order; a pair whose target
-// does not fit 64 bits (a substitute z0 only) gets 0/1, which no train gives.
-std::vector<IndexFraction> Targets(const SetupProblem& problem) {
+// The index targets of the e/f pairs, in profile order, for a workpiece of
+// teeth / teeth_den teeth; a pair whose target does not fit 64 bits (a
+// substitute z0 only) gets 0/1, which no train gives.
+std::vector<IndexFraction> TargetsFor(const SetupProblem& problem, std::int64_t teeth, std::int64_t teeth_den) {
   std::vector<IndexFraction> targets;
   for (const auto& [e, f] : problem.index_ef) {
-    if (problem.teeth_den == 1) {
-      targets.push_back(IndexTarget(problem.index_constant, problem.starts, problem.teeth, e, f));
-    } else {
-      targets.push_back(
-          IndexTargetOf(problem.index_constant, problem.starts, problem.teeth, problem.teeth_den, e, f)
-              .value_or(IndexFraction{0, 1}));
-    }
+    targets.push_back(IndexTargetOf(problem.index_constant, problem.starts, teeth, teeth_den, e, f)
+                          .value_or(IndexFraction{0, 1}));
   }
   return targets;
+}
+
+std::vector<IndexFraction> Targets(const SetupProblem& problem) {
+  return TargetsFor(problem, problem.teeth, problem.teeth_den);
 }
 
 // The first index train in loop order for the first e/f pair that has one
@@ -293,10 +293,6 @@ bool Reachable(IndexFraction target, std::int64_t largest) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The ratios a/b of two different gears of the box, sorted: the halves of
 // every a2/b2·c2/d2, for a bound on how near any train comes to a target.
 std::vector<double> PairRatios(const std::vector<double>& gears) {
@@ -348,11 +344,7 @@ std::vector<SetupChoice> FindDifferentialIndexing(const SetupProblem& problem, c
   ForEachIndexingCandidate(problem.teeth, [&](Fraction delta) {
     ++tried;
     const std::int64_t teeth = delta.den * problem.teeth + delta.num;
-    std::vector<IndexFraction> targets;
-    for (const auto& [e, f] : problem.index_ef) {
-      targets.push_back(IndexTargetOf(problem.index_constant, problem.starts, teeth, delta.den, e, f)
-                            .value_or(IndexFraction{0, 1}));
-    }
+    std::vector<IndexFraction> targets = TargetsFor(problem, teeth, delta.den);
     if (std::none_of(targets.begin(), targets.end(), [&](IndexFraction t) { return Reachable(t, largest); })) {
       return true;
     }
