@@ -96,6 +96,7 @@ JobList ParseJobList(std::string_view bytes, std::u16string_view file) {
   } catch (const io::error::base&) {
     Bad(file, u"第 1 行不是列名");
   }
+  std::array<std::size_t, kJobColumns> cell_of{};  // which of the two names the header uses
   for (std::size_t c = 0; c < kJobColumns; ++c) {
     const bool chinese = reader.has_column(std::string(kNames[c][0]));
     const bool english = reader.has_column(std::string(kNames[c][1]));
@@ -103,6 +104,7 @@ JobList ParseJobList(std::string_view bytes, std::u16string_view file) {
       Bad(file, u"第 1 行“" + FromUtf8(kNames[c][0]) + u"”和“" + FromUtf8(kNames[c][1]) + u"”是同一列");
     }
     list.present[c] = chinese || english;
+    cell_of[c] = chinese ? 2 * c : 2 * c + 1;
   }
   if (!list.present[static_cast<std::size_t>(JobColumn::Teeth)]) {
     Bad(file, u"不是工件清单：第 1 行没有“齿数”（teeth）这一列");
@@ -137,7 +139,7 @@ JobList ParseJobList(std::string_view bytes, std::u16string_view file) {
     row.line = line;
     for (std::size_t c = 0; c < kJobColumns; ++c) {
       if (!list.present[c]) continue;
-      std::string value = reader.has_column(std::string(kNames[c][0])) ? cell[2 * c] : cell[2 * c + 1];
+      std::string value = cell[cell_of[c]];
       std::replace(value.begin(), value.end(), kBreak, '\n');
       row.cells[c] = FromUtf8(value);
     }
