@@ -22,17 +22,13 @@ JobOutcome RunJob(const JobRow& row, const std::u16string& machine_file,
   job.line = row.line;
   if (const auto& name = row.cells[static_cast<std::size_t>(JobColumn::Name)]) job.name = *name;
   if (const auto& teeth = row.cells[static_cast<std::size_t>(JobColumn::Teeth)]) job.teeth = *teeth;
-  SetupProblem problem;
-  bool have_problem = false;
+  SetupProblem problem;  // its z stays 0 until the texts are read
   try {
-    const SetupTexts texts = JobSetupTexts(row, machine_file, library);
-    problem.teeth = 0;
-    job.result = SetupRun(texts, MethodChoice::Auto, &problem);
-    have_problem = problem.teeth > 0;
+    job.result = SetupRun(JobSetupTexts(row, machine_file, library), MethodChoice::Auto, &problem);
     if (job.result->exact_failure) job.exact_problem = problem;
   } catch (const RunFailure& failure) {
     job.failure = failure;
-    have_problem = problem.teeth > 0;
+    const bool have_problem = problem.teeth > 0;
     const bool box_cannot = failure.kind() == FailureKind::NoIndexTrain ||
                             failure.kind() == FailureKind::NoWholeSetup ||
                             (failure.kind() == FailureKind::NoDifferentialIndexing && failure.gear_to_add().has_value());
