@@ -82,6 +82,7 @@ TEST(JobList, WhatIsNoJobList) {
       {"齿数,齿数\n1,2\n", "有两列同名"},
       {"name,teeth\n\"A,57\n", "的引号没有配对"},
       {"", "第 1 行不是列名"},
+      {"名称,齿数\r\n\r\n,\r\n", "里没有工件"},
   };
   for (const Case& c : cases) {
     EXPECT_RUN_FAILURE(ParseJobList(c.bytes, u"l.csv"), FailureKind::BadJobList, c.message) << c.message;

@@ -20,6 +20,7 @@
 #include "app/window_description.h"
 #include "test_files.h"
 #include "qt/main_window.h"
+#include "qt/jobs_window.h"
 #include "qt/setup_window.h"
 
 namespace kestrova {
@@ -444,6 +445,136 @@ TEST_F(SetupWindowTest, AFailureShowsTheBoxAndGoesToTheFieldAtFault) {
     EXPECT_TRUE(window_->isVisible());
   }
   EXPECT_TRUE(Sheets().empty());
+}
+
+class JobsWindowTest : public testing::RunEnvironment {
+ protected:
+  void SetUp() override {
+    RunEnvironment::SetUp();
+    for (const char* name : {"机床.toml", "挂轮库.txt", "工件清单.csv"}) {
+      std::filesystem::copy_file(std::filesystem::path(KESTROVA_EXAMPLES) / name, work() / name);
+    }
+    window_ = std::make_unique<JobsWindow>();
+    window_->show();
+    window_->activateWindow();
+    QApplication::processEvents();
+    SetFields();
+  }
+  void TearDown() override {
+    window_.reset();
+    RunEnvironment::TearDown();
+  }
+  void SetFields() {
+    Field("Text1")->setText(QString::fromStdString((work() / "机床.toml").string()));
+    Field("Text2")->setText(QString::fromStdString((work() / "工件清单.csv").string()));
+  }
+  QLineEdit* Field(const char* name) { return window_->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+  QPushButton* Button() { return window_->findChild<QPushButton*>(QStringLiteral("Command1")); }
+  QString PressAndCloseMessageBox() {
+    return CloseMessageBoxDuring([&] {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(Button(), &press);
+    });
+  }
+  std::vector<std::filesystem::path> Pages() const {
+    std::vector<std::filesystem::path> pages;
+    for (const auto& entry : std::filesystem::directory_iterator(drive())) pages.push_back(entry.path());
+    return pages;
+  }
+  std::unique_ptr<JobsWindow> window_;
+};
+
+TEST_F(JobsWindowTest, CaptionTabOrderAndFocusOnTheButton) {
+  EXPECT_EQ(window_->windowTitle(), "调整总表");
+  EXPECT_EQ(window_->focusWidget(), Button());
+  EXPECT_EQ(Button()->text(), "生成总表");
+  std::vector<QString> order;
+  QWidget* at = Button();
+  for (int i = 0; i < 5; ++i) {
+    at = at->nextInFocusChain();
+    while (at->focusPolicy() == Qt::NoFocus) at = at->nextInFocusChain();
+    order.push_back(at->objectName());
+  }
+  EXPECT_EQ(order, (std::vector<QString>{"Text1", "Command2", "Text2", "Command3", "Command1"}));
+}
+
+// The list's 浏览… shows job lists and fills 工件清单.
+TEST_F(JobsWindowTest, BrowseChoosesTheJobList) {
+  QString filter;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      filter = dialog->nameFilters().join(";");
+      dialog->selectFile(QString::fromStdString((work() / "工件清单.csv").string()));
+      static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+    } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      box->close();
+    }
+  });
+  Field("Text2")->clear();
+  poll.start(10);
+  window_->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+  poll.stop();
+  EXPECT_EQ(filter, "工件清单 (*.csv)");
+  EXPECT_EQ(Field("Text2")->text().toStdString(), (work() / "工件清单.csv").string());
+  EXPECT_EQ(window_->focusWidget(), Field("Text2"));
+}
+
+// The example list: one overview beside Marlune.txt, opened in the browser,
+// and no box, since every job has its set-up.
+TEST_F(JobsWindowTest, EnterWritesTheOverviewAndOpensItInTheBrowser) {
+  EXPECT_EQ(PressAndCloseMessageBox(), "");
+  const auto pages = Pages();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].filename().string().rfind("调整总表-", 0), 0u) << pages[0];
+  const std::string page = ReadBytes(pages[0]);
+  for (const char* part : {"JX-103 输出轴齿轮", "JX-112 大齿圈", "差动分齿"}) {
+    EXPECT_NE(page.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(WaitForEditorLog(), pages[0].string() + "\n");
+  EXPECT_TRUE(window_->isVisible());
+}
+
+// Jobs that fail are on the overview; the box says how many.
+TEST_F(JobsWindowTest, FailedJobsAreSaidInABoxOverTheOverview) {
+  WriteBytes(work() / "工件清单.csv", "名称,齿数\r\nA,57\r\nB,abc\r\nC,2000\r\n");
+  const QString message = PressAndCloseMessageBox();
+  EXPECT_TRUE(message.contains("共 3 个工件，其中 2 个没有配出挂轮")) << message.toStdString();
+  ASSERT_EQ(Pages().size(), 1u);
+  EXPECT_NE(ReadBytes(Pages()[0]).find("abc"), std::string::npos);
+}
+
+// A machine or a list that cannot be read fails before any job, on its
+// field, and nothing is written.
+TEST_F(JobsWindowTest, AFailureShowsTheBoxAndGoesToTheFieldAtFault) {
+  WriteBytes(work() / "图.csv", std::string("\x89PNG\r\n\x1a\n\0\0\0", 12));
+  std::string profile = ReadBytes(work() / "机床.toml");
+  const std::size_t library = profile.find("挂轮库.txt");
+  WriteBytes(work() / "无库.toml", profile.replace(library, std::string("挂轮库.txt").size(), "没有.txt"));
+  WriteBytes(work() / "表头.csv", "名称,齿数\r\n");
+  struct Case {
+    const char* field;
+    std::string text;
+    QString message;  // a part of the box's text
+  };
+  const std::vector<Case> cases = {
+      {"Text1", (work() / "缺少.toml").string(), "缺少.toml"},
+      {"Text1", (work() / "无库.toml").string(), "键 library"},
+      {"Text2", "", "工件清单"},
+      {"Text2", (work() / "缺少.csv").string(), "缺少.csv"},
+      {"Text2", (work() / "图.csv").string(), "不是 CSV 文本文件"},
+      {"Text2", (work() / "表头.csv").string(), "里没有工件"},
+  };
+  for (const Case& c : cases) {
+    SetFields();
+    Field(c.field)->setText(QString::fromStdString(c.text));
+    Button()->setFocus();
+    const QString message = PressAndCloseMessageBox();
+    EXPECT_TRUE(message.contains(c.message)) << c.field << ": " << message.toStdString();
+    EXPECT_EQ(window_->focusWidget(), Field(c.field)) << c.text;
+    EXPECT_TRUE(window_->isVisible());
+  }
+  EXPECT_TRUE(Pages().empty());
 }
 
 }  // namespace

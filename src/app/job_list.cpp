@@ -145,6 +145,8 @@ JobList ParseJobList(std::string_view bytes, std::u16string_view file) {
     }
     list.rows.push_back(std::move(row));
   }
+  // A header alone would give an empty overview that looks like a success.
+  if (list.rows.empty()) Bad(file, u"里没有工件：第 1 行的表头之下没有一行");
   return list;
 }
 

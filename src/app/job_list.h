@@ -43,7 +43,8 @@ struct JobList {
 // commas, doubled quotes and line breaks inside (RFC 4180); lines end in CR
 // LF or LF, the last one may not. Blank lines are skipped. Throws
 // RunFailure(BadJobList) naming `file` when the bytes are no such table: no
-// 齿数/teeth column, a column named twice, a NUL byte, a quote never closed.
+// 齿数/teeth column, a column named twice, a NUL byte, a quote never closed,
+// no row below the header.
 JobList ParseJobList(std::string_view bytes, std::u16string_view file);
 
 // Reads the list named by the user's text. Throws RunFailure(FileNotFound)

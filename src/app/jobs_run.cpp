@@ -7,9 +7,11 @@
 #include <set>
 #include <thread>
 
+#include "app/calculation_run.h"
 #include "base/utf.h"
 #include "base/version.h"
 #include "pages/job_overview.h"
+#include "platform/file.h"
 #include "setup/whole_setup.h"
 
 namespace kestrova {
@@ -155,6 +157,31 @@ std::filesystem::path WriteJobOverview(const JobsResult& run, const std::u16stri
   for (const GearForJobs& gear : run.summary.gears_to_buy) overview.gears_to_buy.push_back({gear.teeth, gear.lines});
   return WritePage(JobOverviewHtml(overview, {CreatedText(now), std::string(kVersion)}), file_name,
                    DefaultOverviewName(StampText(now)));
+}
+
+JobsOverviewResult JobsOverviewRun(const JobsTexts& texts, unsigned threads,
+                                   std::chrono::system_clock::time_point now) {
+  RequireNoControlCharacter(texts.machine_file, Field::Machine, u"机床文件");
+  RequireNoControlCharacter(texts.list_file, Field::JobList, u"工件清单");
+  // A machine that cannot be read would fail every job with the same words.
+  MachineBox(ReadMachineProfile(texts.machine_file));
+  const JobList list = [&] {
+    try {
+      return ReadJobList(texts.list_file);
+    } catch (const RunFailure& failure) {
+      throw failure.InField(Field::JobList, {});
+    }
+  }();
+  JobsOverviewResult result;
+  result.run = JobsRun(list, texts.machine_file, std::nullopt, threads);
+  result.overview = WriteJobOverview(result.run, texts.list_file, texts.machine_file, std::nullopt, now);
+  return result;
+}
+
+std::optional<std::u16string> JobsWarning(const JobsResult& run) {
+  if (run.summary.failed == 0) return std::nullopt;
+  return u"共 " + AsciiText(std::to_string(run.jobs.size())) + u" 个工件，其中 " +
+         AsciiText(std::to_string(run.summary.failed)) + u" 个没有配出挂轮：原因见调整总表。";
 }
 
 }  // namespace kestrova

@@ -66,4 +66,26 @@ std::filesystem::path WriteJobOverview(const JobsResult& run, const std::u16stri
                                        const std::optional<std::u16string>& file_name,
                                        std::chrono::system_clock::time_point now);
 
+// The texts of 调整总表's two fields.
+struct JobsTexts {
+  std::u16string machine_file;  // the profile, relative to the current folder
+  std::u16string list_file;     // the job list (CSV)
+};
+
+struct JobsOverviewResult {
+  JobsResult run;
+  std::filesystem::path overview;  // the page written
+};
+
+// What 调整总表's button runs: the machine and its box are read first and
+// the list next, so that a fault of either fails before any job, on its
+// field (RunFailure on Field::Machine or Field::JobList); then every job
+// as JobsRun runs it, and the overview beside Marlune.txt.
+JobsOverviewResult JobsOverviewRun(const JobsTexts& texts, unsigned threads,
+                                   std::chrono::system_clock::time_point now);
+
+// What the window says over an overview with jobs that failed:
+//   "共 12 个工件，其中 2 个没有配出挂轮：原因见调整总表。"
+std::optional<std::u16string> JobsWarning(const JobsResult& run);
+
 }  // namespace kestrova

@@ -65,6 +65,18 @@ std::vector<double> BoxOf(const GearLibrary& library) {
 
 }  // namespace
 
+std::vector<double> MachineBox(const MachineProfile& profile) {
+  try {
+    return BoxOf(ReadGearLibrary(platform::DisplayPath(profile.library)));
+  } catch (const RunFailure& failure) {
+    if (failure.kind() != FailureKind::FileNotFound) throw failure.InField(Field::Machine, {});
+    throw RunFailure(FailureKind::BadMachineProfile,
+                     u"“" + platform::DisplayPath(profile.file) + u"”第 " +
+                         AsciiText(std::to_string(profile.library_line)) + u" 行，键 library：" + failure.detail(),
+                     Field::Machine);
+  }
+}
+
 SetupResult SetupRun(const SetupTexts& texts, MethodChoice method, SetupProblem* problem_out) {
   SetupResult result;
   result.module_text = texts.module;
@@ -130,33 +142,17 @@ SetupResult SetupRun(const SetupTexts& texts, MethodChoice method, SetupProblem*
   result.feed = ChooseFeed(profile, *feed);
 
   // The box: the profile's, or the one named instead.
-  GearLibrary library;
+  SetupProblem problem;
   if (texts.library) {
-    library = [&] {
-      try {
-        return ReadGearLibrary(*texts.library);
-      } catch (const RunFailure& failure) {
-        throw failure.InField(Field::Library, {});
-      }
-    }();
+    try {
+      problem.gears = BoxOf(ReadGearLibrary(*texts.library));
+    } catch (const RunFailure& failure) {
+      throw failure.InField(Field::Library, {});
+    }
     result.library = platform::AbsolutePath(*platform::PathFromText(*texts.library));
   } else {
     result.library = profile.library;
-    try {
-      library = ReadGearLibrary(platform::DisplayPath(profile.library));
-    } catch (const RunFailure& failure) {
-      if (failure.kind() != FailureKind::FileNotFound) throw failure.InField(Field::Machine, {});
-      throw RunFailure(FailureKind::BadMachineProfile,
-                       u"“" + platform::DisplayPath(profile.file) + u"”第 " +
-                           AsciiText(std::to_string(profile.library_line)) + u" 行，键 library：" + failure.detail(),
-                       Field::Machine);
-    }
-  }
-  SetupProblem problem;
-  try {
-    problem.gears = BoxOf(library);
-  } catch (const RunFailure& failure) {
-    throw failure.InField(texts.library ? Field::Library : Field::Machine, {});
+    problem.gears = MachineBox(profile);
   }
   problem.index_constant = profile.index_constant;
   problem.index_ef = profile.index_ef;

@@ -37,6 +37,11 @@ struct SetupTexts {
 // difference), or exactly where the box can and differentially where not.
 enum class MethodChoice { Auto, Exact, Differential };
 
+// The tooth counts of the profile's own box, each whole and at most
+// kMaxSetupTeeth. Throws RunFailure on the machine's field: a box that is
+// missing is the profile's fault (BadMachineProfile, naming the key's line).
+std::vector<double> MachineBox(const MachineProfile& profile);
+
 // Reads the profile and the box, every field whole, and finds the set-ups
 // by `method`. Throws RunFailure, each on its field: BadMachineProfile,
 // FileNotFound, InvalidToothCount (z or an entry of the box),

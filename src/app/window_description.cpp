@@ -1,5 +1,6 @@
 #include "app/window_description.h"
 
+#include "app/jobs_run.h"
 #include "app/setup_run.h"
 
 #include <cmath>
@@ -90,6 +91,25 @@ constexpr std::array kSetupControls = {
 constexpr WindowDescription kSetupWindow{"SetupWindow", u"机床调整", 7200, kTop + 7 * kRow + 330, u"宋体",
                                          kSetupPoints, kSetupControls};
 
+// 调整总表: the machine and the job list, each with its 浏览…, and the
+// button below; laid out as 机床调整's first rows.
+constexpr std::array kJobsControls = {
+    ControlDescription{"Label1", ControlKind::Label, u"机床文件：", 150, kTop + 30, 1600, 360, kSetupPoints, 0},
+    ControlDescription{"Text1", ControlKind::TextField, u"机床.toml", 1800, kTop, 3700, 375, kSetupPoints, 1,
+                       Field::Machine},
+    ControlDescription{"Command2", ControlKind::Browse, u"浏览…", 5600, kTop - 15, 1300, 405, kSetupPoints, 2,
+                       Field::Machine, u"机床文件 (*.toml)|*.toml"},
+    ControlDescription{"Label2", ControlKind::Label, u"工件清单：", 150, kTop + kRow + 30, 1600, 360, kSetupPoints, 3},
+    ControlDescription{"Text2", ControlKind::TextField, u"工件清单.csv", 1800, kTop + kRow, 3700, 375, kSetupPoints,
+                       4, Field::JobList},
+    ControlDescription{"Command3", ControlKind::Browse, u"浏览…", 5600, kTop + kRow - 15, 1300, 405, kSetupPoints, 5,
+                       Field::JobList, u"工件清单 (*.csv)|*.csv"},
+    ControlDescription{"Command1", ControlKind::Button, u"生成总表", 2400, kTop + 2 * kRow + 120, 2700, 570, 14, 6},
+};
+
+constexpr WindowDescription kJobsWindow{"JobsWindow", u"调整总表", 7200, kTop + 3 * kRow + 330, u"宋体",
+                                        kSetupPoints, kJobsControls};
+
 std::u16string TextOf(std::string_view name) { return std::u16string(FindControl(name)->text); }
 
 }  // namespace
@@ -97,6 +117,12 @@ std::u16string TextOf(std::string_view name) { return std::u16string(FindControl
 const WindowDescription& Form6Description() { return kForm6; }
 
 const WindowDescription& SetupWindowDescription() { return kSetupWindow; }
+
+const WindowDescription& JobsWindowDescription() { return kJobsWindow; }
+
+JobsTexts JobsTextsFrom(const std::function<std::u16string(std::string_view name)>& text_of) {
+  return {text_of(FieldControlName(kJobsWindow, Field::Machine)), text_of(FieldControlName(kJobsWindow, Field::JobList))};
+}
 
 const ControlDescription* FindControl(const WindowDescription& window, std::string_view name) {
   for (const ControlDescription& control : window.controls) {

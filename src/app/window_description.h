@@ -51,6 +51,10 @@ const WindowDescription& Form6Description();
 // order, then the button "生成调整卡", which holds the focus at start.
 const WindowDescription& SetupWindowDescription();
 
+// 调整总表, the window of kestrova-jobs: 机床文件 and 工件清单, each with its
+// 浏览…, then the button "生成总表", which holds the focus at start.
+const WindowDescription& JobsWindowDescription();
+
 // The control named `name` ("Text3") of Form6, or of `window`; nullptr when
 // there is none.
 const ControlDescription* FindControl(std::string_view name);
@@ -65,6 +69,10 @@ std::vector<std::u16string_view> ChoiceTexts(std::u16string_view choices);
 // The set-up's texts as 机床调整's controls hold them, looked up by name.
 struct SetupTexts;
 SetupTexts SetupTextsFrom(const std::function<std::u16string(std::string_view name)>& text_of);
+
+// 调整总表's texts, looked up by name.
+struct JobsTexts;
+JobsTexts JobsTextsFrom(const std::function<std::u16string(std::string_view name)>& text_of);
 
 // The set-up's texts as 机床调整 starts: the defaults of kestrova-cli setup too.
 //   InitialSetupTexts().machine_file -> u"机床.toml"

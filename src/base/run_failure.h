@@ -43,6 +43,7 @@ enum class FailureKind {
 enum class Field {
   None, Library, Constant, Angle, Module, Starts,
   Machine, Teeth, Hand, HobHand, LeadAngle, FaceWidth, Feed, FeedDirection,
+  JobList,
 };
 
 // The standard wording of a kind, e.g. KindName(FailureKind::Overflow) -> u"溢出".

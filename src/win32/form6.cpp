@@ -3,8 +3,10 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/calculation_run.h"
+#include "app/jobs_run.h"
 #include "app/setup_run.h"
 
 namespace kestrova::win32 {
@@ -29,6 +31,21 @@ void SetupWindow::Pressed() {
     const SetupResult result = SetupRun(texts);
     OpenSetupSheet(WriteSetupSheet(result, std::nullopt, std::chrono::system_clock::now()));
     warning = SetupWarning(result);
+  });
+  if (warning) ShowWarning(*warning);
+}
+
+JobsWindow::JobsWindow(HINSTANCE instance)
+    : DescribedWindow(instance, JobsWindowDescription(), L"KestrovaJobsWindow") {}
+
+void JobsWindow::Pressed() {
+  const JobsTexts texts = JobsTextsFrom([this](std::string_view name) { return ControlText(name); });
+  std::optional<std::u16string> warning;
+  RunShowingFailure([&] {
+    const JobsOverviewResult result =
+        JobsOverviewRun(texts, std::thread::hardware_concurrency(), std::chrono::system_clock::now());
+    OpenSetupSheet(result.overview);
+    warning = JobsWarning(result.run);
   });
   if (warning) ShowWarning(*warning);
 }

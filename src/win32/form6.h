@@ -30,4 +30,14 @@ class SetupWindow : public DescribedWindow {
   void Pressed() override;
 };
 
+// 调整总表, the window of kestrova-jobs.exe: the button writes the overview
+// of a job list and opens it in the browser.
+class JobsWindow : public DescribedWindow {
+ public:
+  explicit JobsWindow(HINSTANCE instance);
+
+ protected:
+  void Pressed() override;
+};
+
 }  // namespace kestrova::win32

@@ -23,7 +23,7 @@ void EnterUserFolderIfAsked() {
   if (!asked || !folder) return;
   // The examples beside the program; a folder that cannot be made or filled
   // still leaves the window working where it can.
-  platform::PrepareUserFolder(*folder, platform::ProgramFolder(), {L"挂轮库.txt", L"机床.toml"});
+  platform::PrepareUserFolder(*folder, platform::ProgramFolder(), {L"挂轮库.txt", L"机床.toml", L"工件清单.csv"});
   SetCurrentDirectoryW(folder->c_str());
 }
 
