@@ -143,6 +143,11 @@ if ! bash "$root/scripts/test-windows-setup-window.sh"; then
   failures=$((failures + 1))
 fi
 
+echo "== kestrova-jobs.exe, the window 调整总表"
+if ! bash "$root/scripts/test-windows-jobs-window.sh"; then
+  failures=$((failures + 1))
+fi
+
 if [ $failures -ne 0 ]; then
   echo "$failures end-to-end check(s) failed"
   exit 1

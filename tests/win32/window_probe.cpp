@@ -1,5 +1,5 @@
 // kestrova-probe.exe: looks into the running window Form6 (or, with --setup
-// first, the window 机床调整) from outside, as the end-to-end test under Wine
+// first, the window 机床调整; with --jobs, 调整总表) from outside, as the end-to-end test under Wine
 // needs it:
 //   client-size          the client area, "686x193"
 //   text NAME            a control's text, in UTF-8
@@ -18,13 +18,23 @@
 
 namespace {
 
-bool setup_window = false;
+enum class Window { Form6, Setup, Jobs } window = Window::Form6;
 
 const kestrova::WindowDescription& Description() {
-  return setup_window ? kestrova::SetupWindowDescription() : kestrova::Form6Description();
+  switch (window) {
+    case Window::Setup: return kestrova::SetupWindowDescription();
+    case Window::Jobs: return kestrova::JobsWindowDescription();
+    default: return kestrova::Form6Description();
+  }
 }
 
-HWND Form() { return FindWindowW(setup_window ? L"KestrovaSetupWindow" : L"KestrovaForm6", nullptr); }
+HWND Form() {
+  switch (window) {
+    case Window::Setup: return FindWindowW(L"KestrovaSetupWindow", nullptr);
+    case Window::Jobs: return FindWindowW(L"KestrovaJobsWindow", nullptr);
+    default: return FindWindowW(L"KestrovaForm6", nullptr);
+  }
+}
 
 int IndexOf(std::string_view name) {
   const auto& controls = Description().controls;
@@ -70,8 +80,8 @@ BOOL CALLBACK FindBox(HWND window, LPARAM found) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc >= 2 && std::wstring_view(argv[1]) == L"--setup") {
-    setup_window = true;
+  if (argc >= 2 && (std::wstring_view(argv[1]) == L"--setup" || std::wstring_view(argv[1]) == L"--jobs")) {
+    window = std::wstring_view(argv[1]) == L"--setup" ? Window::Setup : Window::Jobs;
     --argc;
     ++argv;
   }
