@@ -3,7 +3,7 @@ include(GNUInstallDirs)
 
 # Man pages, compressed as Debian wants them.
 set(VERSION ${PROJECT_VERSION})
-foreach(page kestrova kestrova-setup kestrova-cli)
+foreach(page kestrova kestrova-setup kestrova-jobs kestrova-cli)
   configure_file(${PROJECT_SOURCE_DIR}/docs/${page}.1 ${PROJECT_BINARY_DIR}/man/${page}.1 @ONLY)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/${page}.1.gz
     COMMAND gzip -9nf -k ${PROJECT_BINARY_DIR}/man/${page}.1
@@ -51,9 +51,10 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Finds the four change gears a2, b2, c2, d2
 differential whose ratio comes closest to C*sin(beta)/(mn*K), from the
 tooth counts a shop has, and appends a Chinese report to Marlune.txt.
 Also finds the exact index train with the differential from a machine's one
-box of change gears, and writes a set-up sheet with the trains drawn to scale.
-Includes the windows kestrova and kestrova-setup and the terminal program
-kestrova-cli.")
+box of change gears, and writes a set-up sheet with the trains drawn to scale,
+or an overview of a whole job list with the gears worth buying.
+Includes the windows kestrova, kestrova-setup and kestrova-jobs and the
+terminal program kestrova-cli.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -57,21 +57,24 @@ Section "Kestrova"
   SetOutPath "$INSTDIR"
   File "${STAGE}\kestrova.exe"
   File "${STAGE}\kestrova-setup.exe"
+  File "${STAGE}\kestrova-jobs.exe"
   File "${STAGE}\kestrova-cli.exe"
   File "${STAGE}\挂轮库.txt"
   File "${STAGE}\机床.toml"
+  File "${STAGE}\工件清单.csv"
   File "${STAGE}\使用说明.txt"
   File "${STAGE}\LICENSE"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   ; The shortcuts start the programs with --user-folder: they work in the
   ; user's Documents\Kestrova, with copies of the example gear list and
-  ; machine that a user without admin rights may edit (the install folder is
+  ; machine and job list that a user without admin rights may edit (the install folder is
   ; not theirs to write). The uninstaller leaves that folder alone.
   SetOutPath "$INSTDIR"
   CreateDirectory "${MENU_FOLDER}"
   CreateShortCut "${MENU_FOLDER}\挂轮计算.lnk" "$INSTDIR\kestrova.exe" "--user-folder" "$INSTDIR\kestrova.exe" 0
   CreateShortCut "${MENU_FOLDER}\机床调整.lnk" "$INSTDIR\kestrova-setup.exe" "--user-folder" "$INSTDIR\kestrova-setup.exe" 0
+  CreateShortCut "${MENU_FOLDER}\调整总表.lnk" "$INSTDIR\kestrova-jobs.exe" "--user-folder" "$INSTDIR\kestrova-jobs.exe" 0
   CreateShortCut "${MENU_FOLDER}\使用说明.lnk" "$INSTDIR\使用说明.txt"
   CreateShortCut "${MENU_FOLDER}\卸载 Kestrova.lnk" "$INSTDIR\uninstall.exe"
 
@@ -91,15 +94,18 @@ Section "Uninstall"
   ; folder with them.
   Delete "$INSTDIR\kestrova.exe"
   Delete "$INSTDIR\kestrova-setup.exe"
+  Delete "$INSTDIR\kestrova-jobs.exe"
   Delete "$INSTDIR\kestrova-cli.exe"
   Delete "$INSTDIR\挂轮库.txt"
   Delete "$INSTDIR\机床.toml"
+  Delete "$INSTDIR\工件清单.csv"
   Delete "$INSTDIR\使用说明.txt"
   Delete "$INSTDIR\LICENSE"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   Delete "${MENU_FOLDER}\挂轮计算.lnk"
   Delete "${MENU_FOLDER}\机床调整.lnk"
+  Delete "${MENU_FOLDER}\调整总表.lnk"
   Delete "${MENU_FOLDER}\使用说明.lnk"
   Delete "${MENU_FOLDER}\卸载 Kestrova.lnk"
   RMDir "${MENU_FOLDER}"

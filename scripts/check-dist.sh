@@ -43,6 +43,8 @@ status=0
   [ -x /usr/bin/kestrova ] && [ -f /usr/share/applications/kestrova.desktop ] &&
     [ -x /usr/bin/kestrova-setup ] && [ -f /usr/share/applications/kestrova-setup.desktop ] &&
     [ -f /usr/share/man/man1/kestrova-setup.1.gz ] &&
+    [ -x /usr/bin/kestrova-jobs ] && [ -f /usr/share/applications/kestrova-jobs.desktop ] &&
+    [ -f /usr/share/man/man1/kestrova-jobs.1.gz ] && [ -f /usr/share/kestrova/examples/工件清单.csv ] &&
     [ -f /usr/share/icons/hicolor/scalable/apps/kestrova.svg ] &&
     [ -f /usr/share/man/man1/kestrova-cli.1.gz ] && [ -f /usr/share/kestrova/examples/机床.toml ]
 ) || status=$?
@@ -55,6 +57,7 @@ echo "ok   installed, ran kestrova-cli from PATH"
   home=$scratch/home
   mkdir -p "$home"
   grep -qx 'Exec=kestrova --user-folder' /usr/share/applications/kestrova.desktop
+  grep -qx 'Exec=kestrova-jobs --user-folder' /usr/share/applications/kestrova-jobs.desktop
   start() {
     HOME=$home QT_QPA_PLATFORM=offscreen KESTROVA_DRIVE_D=$scratch kestrova --user-folder &
     pid=$!
@@ -70,6 +73,7 @@ echo "ok   installed, ran kestrova-cli from PATH"
   start
   cmp "$home/Kestrova/挂轮库.txt" /usr/share/kestrova/examples/挂轮库.txt
   cmp "$home/Kestrova/机床.toml" /usr/share/kestrova/examples/机床.toml
+  cmp "$home/Kestrova/工件清单.csv" /usr/share/kestrova/examples/工件清单.csv
   echo mine >"$home/Kestrova/挂轮库.txt"
   start
   [ "$(cat "$home/Kestrova/挂轮库.txt")" = mine ]
@@ -92,8 +96,8 @@ python3 - "$zip_file" "kestrova-$version" <<'PY'
 import sys, zipfile
 path, top = sys.argv[1:]
 expected = {f"{top}/{name}" for name in
-            ["kestrova.exe", "kestrova-setup.exe", "kestrova-cli.exe", "挂轮库.txt", "机床.toml", "使用说明.txt",
-             "LICENSE"]}
+            ["kestrova.exe", "kestrova-setup.exe", "kestrova-jobs.exe", "kestrova-cli.exe", "挂轮库.txt", "机床.toml",
+             "工件清单.csv", "使用说明.txt", "LICENSE"]}
 with zipfile.ZipFile(path) as archive:
     infos = archive.infolist()
     names = {info.filename for info in infos}
@@ -123,7 +127,8 @@ new_wine_prefix "$scratch"
 (cd "$scratch/zip/kestrova-$version" && wine ./kestrova-cli.exe >"$scratch/wine-out.txt")
 grep -q '第一名a2/b2\*c2/d2=20/95\*34/100' "$scratch/wine-out.txt"
 [ -s "$scratch/drive-d/Marlune.txt" ]
-for file in kestrova.exe kestrova-setup.exe kestrova-cli.exe 挂轮库.txt 机床.toml 使用说明.txt LICENSE; do
+for file in kestrova.exe kestrova-setup.exe kestrova-jobs.exe kestrova-cli.exe 挂轮库.txt 机床.toml 工件清单.csv \
+  使用说明.txt LICENSE; do
   [ -f "$scratch/zip/kestrova-$version/$file" ] || { echo "the zip lacks $file"; exit 1; }
 done
 echo "ok   the zip's kestrova-cli.exe ran on its example library"

@@ -36,7 +36,8 @@ export DISPLAY=:$(cat "$scratch/display")
 new_wine_prefix "$scratch"
 
 folder="$WINEPREFIX/drive_c/Program Files/Kestrova"
-files=(kestrova.exe kestrova-setup.exe kestrova-cli.exe 挂轮库.txt 机床.toml 使用说明.txt LICENSE uninstall.exe)
+files=(kestrova.exe kestrova-setup.exe kestrova-jobs.exe kestrova-cli.exe 挂轮库.txt 机床.toml 工件清单.csv 使用说明.txt
+       LICENSE uninstall.exe)
 key='Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kestrova'
 
 fail() { echo "FAIL $*"; exit 1; }
@@ -54,6 +55,7 @@ echo "ok   files: ${files[*]}"
 shortcuts | sed 's|.*/Start Menu/|  Start Menu/|'
 shortcuts | grep -q '挂轮计算.lnk' || fail "no Start-menu shortcut 挂轮计算.lnk"
 shortcuts | grep -q '机床调整.lnk' || fail "no Start-menu shortcut 机床调整.lnk"
+shortcuts | grep -q '调整总表.lnk' || fail "no Start-menu shortcut 调整总表.lnk"
 entry | sed 's/^/  /'
 for value in DisplayName DisplayVersion Publisher DisplayIcon UninstallString QuietUninstallString; do
   entry | grep -q "^ *$value " || fail "the uninstall entry lacks $value"
@@ -70,12 +72,12 @@ iconv -f GBK -t UTF-8 "$scratch/drive-d/Marlune.txt" | grep -q '第一名a2/b2\*
 echo "ok   wrote the reference report to d:\\Marlune.txt"
 
 echo "== the shortcuts start the programs in the user's Documents\\Kestrova"
-for link in 挂轮计算 机床调整; do
+for link in 挂轮计算 机床调整 调整总表; do
   lnk=$(shortcuts | grep "$link.lnk")
   python3 -c 'import sys; sys.exit(0 if "--user-folder".encode("utf-16-le") in open(sys.argv[1], "rb").read() else 1)' \
     "$lnk" || fail "the shortcut $link.lnk does not start its program with --user-folder"
 done
-echo "ok   both shortcuts give --user-folder"
+echo "ok   the three shortcuts give --user-folder"
 documents=$(find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 \( -name Documents -o -name 'My Documents' \) | head -1)
 [ -n "$documents" ] || fail "no Documents folder in the Wine prefix"
 # The user has already edited the box in Documents\Kestrova: four gears of their own.
@@ -103,6 +105,7 @@ wineserver -k 2>/dev/null || true  # the window and the Notepad it started
 iconv -f GBK -t UTF-8 "$scratch/drive-d/Marlune.txt" | grep -q '第一名a2/b2\*c2/d2=30/50\*40/60' ||
   fail "the report is not from the user's own box: $(iconv -f GBK -t UTF-8 "$scratch/drive-d/Marlune.txt")"
 [ -f "$documents/Kestrova/机床.toml" ] || fail "Documents\\Kestrova lacks the example 机床.toml"
+[ -f "$documents/Kestrova/工件清单.csv" ] || fail "Documents\\Kestrova lacks the example 工件清单.csv"
 sha256sum -c --quiet "$scratch/box.sha" || fail "the user's edited 挂轮库.txt was changed"
 ls "$documents/Kestrova" | sed 's/^/  Documents\\Kestrova\\/'
 echo "ok   kestrova.exe --user-folder works in Documents\\Kestrova; the user's own box gave the report and stayed untouched"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # `make dist`: the release packages, in dist/:
 #   kestrova_<version>_amd64.deb                 (CPack, from the `dist` preset)
-#   kestrova-<version>-windows-x86_64.zip        (kestrova.exe, kestrova-setup.exe, kestrova-cli.exe,
-#                                                 挂轮库.txt, 机床.toml, 使用说明.txt, LICENSE)
+#   kestrova-<version>-windows-x86_64.zip        (kestrova.exe, kestrova-setup.exe, kestrova-jobs.exe,
+#                                                 kestrova-cli.exe, 挂轮库.txt, 机床.toml, 工件清单.csv,
+#                                                 使用说明.txt, LICENSE)
 #   kestrova-<version>-windows-x86_64-setup.exe  (the same files, installed; NSIS)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,15 +21,17 @@ ls -l "dist/kestrova_${version}_amd64.deb"
 
 echo "== Windows zip"
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target kestrova kestrova-setup kestrova-cli
+cmake --build --preset windows --target kestrova kestrova-setup kestrova-jobs kestrova-cli
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 folder=$stage/kestrova-$version
 mkdir -p "$folder"
 x86_64-w64-mingw32-strip -o "$folder/kestrova.exe" build-windows/src/win32/kestrova.exe
 x86_64-w64-mingw32-strip -o "$folder/kestrova-setup.exe" build-windows/src/win32/kestrova-setup.exe
+x86_64-w64-mingw32-strip -o "$folder/kestrova-jobs.exe" build-windows/src/win32/kestrova-jobs.exe
 x86_64-w64-mingw32-strip -o "$folder/kestrova-cli.exe" build-windows/src/cli/kestrova-cli.exe
-cp examples/挂轮库.txt examples/机床.toml "$folder/"
+# The job list as Excel saves it already: GBK with CR LF.
+cp examples/挂轮库.txt examples/机床.toml examples/工件清单.csv "$folder/"
 # For notepad: GBK with CR LF.
 sed "s/@VERSION@/$version/; s/\$/\r/" packaging/使用说明.txt | iconv -f UTF-8 -t GBK >"$folder/使用说明.txt"
 sed 's/$/\r/' LICENSE >"$folder/LICENSE"
