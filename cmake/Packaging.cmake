@@ -41,6 +41,8 @@ install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${doc}/copyright ${doc}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kestrova)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/挂轮库.txt ${PROJECT_SOURCE_DIR}/examples/机床.toml
               ${PROJECT_SOURCE_DIR}/examples/工件清单.csv DESTINATION ${CMAKE_INSTALL_DATADIR}/kestrova/examples)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME kestrova)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestrova)
