@@ -4,7 +4,10 @@
 
 #include <bit>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 #include "platform/text_encoding.h"
@@ -108,7 +111,9 @@ std::u16string DecodeText(std::string_view bytes, const std::string& charset) {
   return out;
 }
 
-std::string AnsiCharset() {
+namespace {
+
+std::string CharsetOfLocale() {
   std::string charset = "UTF-8";
   if (locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
     charset = nl_langinfo_l(CODESET, loc);
@@ -122,6 +127,31 @@ std::string AnsiCharset() {
   } catch (const std::invalid_argument&) {
     return "UTF-8";
   }
+  return charset;
+}
+
+}  // namespace
+
+std::string AnsiCharset() {
+  // newlocale and the probe's iconv_open map files and take glibc's locks; a
+  // job list converts every path of every job, on every core at once. The
+  // charset depends only on these variables, so it is found once for each
+  // setting of them.
+  std::string key;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG", "LOCPATH"}) {
+    const char* value = std::getenv(name);
+    key += value != nullptr ? value : "\x01";
+    key += '\0';
+  }
+  static std::mutex mutex;
+  static std::map<std::string, std::string> known;
+  {
+    const std::lock_guard lock(mutex);
+    if (const auto found = known.find(key); found != known.end()) return found->second;
+  }
+  std::string charset = CharsetOfLocale();
+  const std::lock_guard lock(mutex);
+  known.emplace(std::move(key), charset);
   return charset;
 }
 
