@@ -655,6 +655,16 @@ TEST_F(CliSetupTest, JobsGiveEachJobTheSetupDocument) {
   EXPECT_EQ(binary.status, 1);
   EXPECT_NE(binary.err.find("工件清单有误"), std::string::npos) << binary.err;
   EXPECT_EQ(Run({"jobs"}).status, 2);
+
+  // A machine or a box that cannot be read fails once, before any job.
+  const Outcome no_machine = Run({"jobs", "清单.csv", "--machine", "无.toml", "--overview"});
+  EXPECT_EQ(no_machine.status, 1);
+  EXPECT_NE(no_machine.err.find("无.toml"), std::string::npos) << no_machine.err;
+  EXPECT_EQ(no_machine.out, "");
+  const Outcome no_box = Run({"jobs", "清单.csv", "--library", "无.txt", "--json"});
+  EXPECT_EQ(no_box.status, 1);
+  EXPECT_EQ(nlohmann::json::parse(no_box.out)["error"]["kind"], "FileNotFound");
+  EXPECT_EQ(nlohmann::json::parse(no_box.out).count("jobs"), 0u);
 }
 
 TEST_F(CliSetupTest, UsageErrors) {

@@ -159,12 +159,15 @@ std::filesystem::path WriteJobOverview(const JobsResult& run, const std::u16stri
                    DefaultOverviewName(StampText(now)));
 }
 
+void ReadMachineFirst(const std::u16string& machine_file, const std::optional<std::u16string>& library) {
+  SetupBox(ReadMachineProfile(machine_file), library);
+}
+
 JobsOverviewResult JobsOverviewRun(const JobsTexts& texts, unsigned threads,
                                    std::chrono::system_clock::time_point now) {
   RequireNoControlCharacter(texts.machine_file, Field::Machine, u"机床文件");
   RequireNoControlCharacter(texts.list_file, Field::JobList, u"工件清单");
-  // A machine that cannot be read would fail every job with the same words.
-  MachineBox(ReadMachineProfile(texts.machine_file));
+  ReadMachineFirst(texts.machine_file, std::nullopt);
   const JobList list = [&] {
     try {
       return ReadJobList(texts.list_file);

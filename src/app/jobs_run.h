@@ -66,6 +66,12 @@ std::filesystem::path WriteJobOverview(const JobsResult& run, const std::u16stri
                                        const std::optional<std::u16string>& file_name,
                                        std::chrono::system_clock::time_point now);
 
+// Reads the machine profile and the box (`library`, or the profile's) as
+// each job would, so that a fault of either fails once, before any job,
+// instead of every job with the same words. Throws RunFailure on
+// Field::Machine or Field::Library.
+void ReadMachineFirst(const std::u16string& machine_file, const std::optional<std::u16string>& library);
+
 // The texts of 调整总表's two fields.
 struct JobsTexts {
   std::u16string machine_file;  // the profile, relative to the current folder
@@ -77,9 +83,9 @@ struct JobsOverviewResult {
   std::filesystem::path overview;  // the page written
 };
 
-// What 调整总表's button runs: the machine and its box are read first and
-// the list next, so that a fault of either fails before any job, on its
-// field (RunFailure on Field::Machine or Field::JobList); then every job
+// What 调整总表's button runs: the machine and its box are read first
+// (ReadMachineFirst) and the list next, so that a fault of either fails
+// before any job, on its field (Field::Machine or Field::JobList); then every job
 // as JobsRun runs it, and the overview beside Marlune.txt.
 JobsOverviewResult JobsOverviewRun(const JobsTexts& texts, unsigned threads,
                                    std::chrono::system_clock::time_point now);

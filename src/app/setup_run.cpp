@@ -65,7 +65,14 @@ std::vector<double> BoxOf(const GearLibrary& library) {
 
 }  // namespace
 
-std::vector<double> MachineBox(const MachineProfile& profile) {
+std::vector<double> SetupBox(const MachineProfile& profile, const std::optional<std::u16string>& library) {
+  if (library) {
+    try {
+      return BoxOf(ReadGearLibrary(*library));
+    } catch (const RunFailure& failure) {
+      throw failure.InField(Field::Library, {});
+    }
+  }
   try {
     return BoxOf(ReadGearLibrary(platform::DisplayPath(profile.library)));
   } catch (const RunFailure& failure) {
@@ -143,17 +150,8 @@ SetupResult SetupRun(const SetupTexts& texts, MethodChoice method, SetupProblem*
 
   // The box: the profile's, or the one named instead.
   SetupProblem problem;
-  if (texts.library) {
-    try {
-      problem.gears = BoxOf(ReadGearLibrary(*texts.library));
-    } catch (const RunFailure& failure) {
-      throw failure.InField(Field::Library, {});
-    }
-    result.library = platform::AbsolutePath(*platform::PathFromText(*texts.library));
-  } else {
-    result.library = profile.library;
-    problem.gears = MachineBox(profile);
-  }
+  problem.gears = SetupBox(profile, texts.library);
+  result.library = texts.library ? platform::AbsolutePath(*platform::PathFromText(*texts.library)) : profile.library;
   problem.index_constant = profile.index_constant;
   problem.index_ef = profile.index_ef;
   problem.clearance = profile.clearance;

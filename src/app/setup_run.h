@@ -37,10 +37,11 @@ struct SetupTexts {
 // difference), or exactly where the box can and differentially where not.
 enum class MethodChoice { Auto, Exact, Differential };
 
-// The tooth counts of the profile's own box, each whole and at most
-// kMaxSetupTeeth. Throws RunFailure on the machine's field: a box that is
-// missing is the profile's fault (BadMachineProfile, naming the key's line).
-std::vector<double> MachineBox(const MachineProfile& profile);
+// The tooth counts of the box, each whole and at most kMaxSetupTeeth: of
+// `library` when given (failing on its field), else of the profile's own
+// (failing on the machine's: a box that is missing is the profile's fault,
+// BadMachineProfile naming the key's line).
+std::vector<double> SetupBox(const MachineProfile& profile, const std::optional<std::u16string>& library);
 
 // Reads the profile and the box, every field whole, and finds the set-ups
 // by `method`. Throws RunFailure, each on its field: BadMachineProfile,

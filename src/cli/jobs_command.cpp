@@ -163,6 +163,7 @@ int JobsCommand(std::vector<std::string> arguments) {
     return ReportUsageError(error, AsksForJson(arguments), language);
   }
   try {
+    ReadMachineFirst(parsed.machine, parsed.library);
     const JobList list = ReadJobList(parsed.list);
     const JobsResult run =
         JobsRun(list, parsed.machine, parsed.library, std::max(1u, std::thread::hardware_concurrency()));
