@@ -3,8 +3,9 @@
 # shop example, Debian's Chromium (headless) takes a PNG screenshot and
 # prints it to PDF. The PDF must be one A4 page, and its text must hold the
 # tooth counts of both trains and the hob's setting angle. The PNG and the
-# PDF stay in build/sheet/ to be looked at, with a screenshot of the window
-# 机床调整 started under Xvfb.
+# PDF stay in build/sheet/ to be looked at, with screenshots of the windows
+# 机床调整 and 调整总表 started under Xvfb. The overview of the example job
+# list and one of its jobs' sheets print too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build/sheet
@@ -82,7 +83,9 @@ echo "ok   one A4 page with a 200-character machine name and a $(chars "$deep$na
 
 # The overview of the example job list, A4 landscape.
 cp "$root/examples/工件清单.csv" "$out/"
-(cd "$out" && "$root/build/src/cli/kestrova-cli" jobs 工件清单.csv --overview "$out/overview.html" >/dev/null)
+mkdir -p "$out/jobsheets"
+(cd "$out" && "$root/build/src/cli/kestrova-cli" jobs 工件清单.csv --overview "$out/overview.html" \
+  --sheets "$out/jobsheets" >/dev/null)
 pages=$(pdf_pages overview)
 size=$(pdfinfo "$out/overview.pdf" | sed -n 's/^Page size: *//p')
 [ "$pages" = 1 ] || { echo "the overview prints on $pages pages, not one"; exit 1; }
@@ -93,6 +96,16 @@ for part in "调整总表" "JX-103" "差动分齿" "添购挂轮" "101 齿" "快
   grep -qF -- "$part" "$out/overview.txt" || { echo "the overview lacks: $part"; exit 1; }
 done
 echo "ok   the overview of the example job list: one A4 page, landscape: $out/overview.png"
+# One job's sheet from the same run: line 4, the prime 113, differential indexing.
+cp "$out/jobsheets/4-JX-103 输出轴齿轮-113齿.html" "$out/jobsheet.html"
+pages=$(pdf_pages jobsheet)
+[ "$pages" = 1 ] || { echo "the job's sheet prints on $pages pages, not one"; exit 1; }
+pdftotext -layout "$out/jobsheet.pdf" "$out/jobsheet.txt"
+for part in "JX-103 输出轴齿轮" "差动分齿" "Δ = -3/25" "z0 = 2822/25"; do
+  grep -qF -- "$part" "$out/jobsheet.txt" || { echo "the job's sheet lacks: $part"; exit 1; }
+done
+pdftoppm -r 60 -png -singlefile "$out/jobsheet.pdf" "$out/jobsheet"
+echo "ok   the sheet of the list's line 4 (z = 113) from jobs --sheets: one A4 page: $out/jobsheet.png"
 
 # The window that makes the sheet, started on a private Xvfb, and its screenshot.
 if [ -x "$root/build/src/qt/kestrova-setup" ]; then
@@ -100,18 +113,23 @@ if [ -x "$root/build/src/qt/kestrova-setup" ]; then
   xvfb=$!
   for _ in $(seq 1 100); do [ -s "$out/display" ] && break; sleep 0.1; done
   export DISPLAY=:$(cat "$out/display")
-  (cd "$out" && LANG=zh_CN.UTF-8 "$root/build/src/qt/kestrova-setup" >/dev/null 2>&1) &
-  window=$!
-  shown=false
-  for _ in $(seq 1 50); do
-    if xwininfo -root -tree 2>/dev/null | grep -q '机床调整'; then shown=true; break; fi
-    sleep 0.2
+  for case in "kestrova-setup 机床调整 setup-window 560x340" "kestrova-jobs 调整总表 jobs-window 480x140"; do
+    set -- $case
+    (cd "$out" && LANG=zh_CN.UTF-8 "$root/build/src/qt/$1" >/dev/null 2>&1) &
+    window=$!
+    shown=false
+    for _ in $(seq 1 50); do
+      if xwininfo -root -tree 2>/dev/null | grep -q "$2"; then shown=true; break; fi
+      sleep 0.2
+    done
+    sleep 0.5
+    import -window root -crop "$4+0+0" "$out/$3.png" 2>/dev/null || true
+    kill "$window" 2>/dev/null || true
+    wait "$window" 2>/dev/null || true
+    $shown || { kill "$xvfb"; echo "the window $2 did not appear under Xvfb"; exit 1; }
+    [ -s "$out/$3.png" ] || { kill "$xvfb"; echo "no screenshot of the window $2"; exit 1; }
+    echo "ok   the window $2 under Xvfb: $out/$3.png"
   done
-  sleep 0.5
-  import -window root -crop 560x340+0+0 "$out/setup-window.png" 2>/dev/null || true
-  kill "$window" "$xvfb" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
-  $shown || { echo "the window 机床调整 did not appear under Xvfb"; exit 1; }
-  [ -s "$out/setup-window.png" ] || { echo "no screenshot of the window"; exit 1; }
-  echo "ok   the window 机床调整 under Xvfb: $out/setup-window.png"
 fi

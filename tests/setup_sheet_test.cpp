@@ -29,7 +29,7 @@ using testing::WriteBytes;
 
 class SheetTest : public testing::SetupEnvironment {
  protected:
-  static std::string Sheet(const SetupResult& result) { return SetupSheetHtml(result, {"2026-12-13 06:10:00", "9.9.9"}); }
+  static std::string Sheet(const SetupResult& result) { return SetupSheetHtml(result, {"2026-12-13 06:10:00", "9.9.9", {}}); }
 };
 
 // The value of the attribute `name` in the element `element`.
@@ -164,6 +164,11 @@ TEST_F(SheetTest, EveryTextFromAUserIsEscaped) {
   EXPECT_NE(html.find("&lt;b&gt;机床&amp;.toml"), std::string::npos);
   EXPECT_NE(html.find("9°9&#39;9&quot;"), std::string::npos);
   EXPECT_EQ(html.find("<b>"), std::string::npos);
+  // A job list's 名称 heads the job's table, escaped; a sheet of no job has no such row.
+  const std::string job = SetupSheetHtml(SetupRun(texts), {"2026-12-13 06:10:00", "9.9.9", "<i>A-1</i> 输出轴"});
+  EXPECT_NE(job.find("<th>名称</th><td>&lt;i&gt;A-1&lt;/i&gt; 输出轴</td>"), std::string::npos);
+  EXPECT_EQ(job.find("<i>"), std::string::npos);
+  EXPECT_EQ(html.find("<th>名称</th>"), std::string::npos);
 }
 
 TEST(TrainLayout, RightAngleOrTheShaftDistance) {

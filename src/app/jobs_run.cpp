@@ -155,7 +155,7 @@ std::filesystem::path WriteJobOverview(const JobsResult& run, const std::u16stri
   overview.differential = run.summary.differential;
   overview.failed = run.summary.failed;
   for (const GearForJobs& gear : run.summary.gears_to_buy) overview.gears_to_buy.push_back({gear.teeth, gear.lines});
-  return WritePage(JobOverviewHtml(overview, {CreatedText(now), std::string(kVersion)}), file_name,
+  return WritePage(JobOverviewHtml(overview, {CreatedText(now), std::string(kVersion), {}}), file_name,
                    DefaultOverviewName(StampText(now)));
 }
 

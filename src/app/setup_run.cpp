@@ -296,8 +296,8 @@ std::string CreatedText(std::chrono::system_clock::time_point now) { return Loca
 std::string StampText(std::chrono::system_clock::time_point now) { return LocalTime(now, "%Y%m%d-%H%M%S"); }
 
 std::filesystem::path WriteSetupSheet(const SetupResult& result, const std::optional<std::u16string>& file_name,
-                                      std::chrono::system_clock::time_point now) {
-  return WritePage(SetupSheetHtml(result, {CreatedText(now), std::string(kVersion)}), file_name,
+                                      std::chrono::system_clock::time_point now, const std::u16string& job) {
+  return WritePage(SetupSheetHtml(result, {CreatedText(now), std::string(kVersion), ToUtf8(job)}), file_name,
                    DefaultSheetName(result.teeth, StampText(now)));
 }
 

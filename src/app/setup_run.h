@@ -65,9 +65,10 @@ std::optional<std::u16string> SetupWarning(const SetupResult& result);
 // folder), or by default as 调整卡-<z>齿-<YYYYMMDD-HHMMSS>.html in the folder
 // where Marlune.txt goes (with -2, -3 ... where that name is taken in the
 // same second). Gives the file's absolute path. Throws
-// RunFailure(SheetNotWritten) naming the file and the reason.
+// RunFailure(SheetNotWritten) naming the file and the reason. `job`, a job
+// list's 名称 for the job, heads the sheet's job table when not empty.
 std::filesystem::path WriteSetupSheet(const SetupResult& result, const std::optional<std::u16string>& file_name,
-                                      std::chrono::system_clock::time_point now);
+                                      std::chrono::system_clock::time_point now, const std::u16string& job = {});
 
 // Writes a page (HTML, UTF-8) as WriteSetupSheet writes the sheet: to
 // `file_name`, or as `default_name` (ending ".html") where Marlune.txt goes.

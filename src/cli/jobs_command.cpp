@@ -180,7 +180,7 @@ int JobsCommand(std::vector<std::string> arguments) {
         if (!run.jobs[i].result) continue;
         const std::u16string name = platform::DisplayPath(platform::AbsolutePath(*folder)) + u"/" + SheetName(run.jobs[i]);
         try {
-          sheets[i] = WriteSetupSheet(*run.jobs[i].result, name, std::chrono::system_clock::now());
+          sheets[i] = WriteSetupSheet(*run.jobs[i].result, name, std::chrono::system_clock::now(), run.jobs[i].name);
         } catch (const RunFailure& failure) {
           if (!late) late = failure;
         }

@@ -79,13 +79,16 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
   const std::string hob_hand = Html(HandText(result.hob_hand));
   std::string html;
   html += "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n";
-  html += "<title>调整卡 z=" + std::to_string(result.teeth) + " " + Html(machine.name) + "</title>\n";
+  html += "<title>调整卡 " + (meta.job.empty() ? "" : Html(meta.job) + " ") + "z=" + std::to_string(result.teeth) +
+          " " + Html(machine.name) + "</title>\n";
   html += "<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n<div class=\"page\">\n";
   html += "<h1>滚齿机调整卡</h1>\n";
   html += "<p class=\"meta\">编制时间 " + Html(meta.created) + "　·　Kestrova " + Html(meta.version) + "</p>\n";
 
   // The job and the machine, side by side.
   html += "<div class=\"two\">\n<div>\n<h2>工件</h2>\n<table>\n";
+  // A job list's sheets are printed together; each names its job.
+  if (!meta.job.empty()) html += Row("名称", Html(meta.job));
   html += Row("齿数 z", std::to_string(result.teeth));
   html += Row("法向模数 mn", Html(result.module_text) + "（" + ShortestText(result.inputs.module) + " mm）");
   html += Row("螺旋角 β", helical ? Dms(result.inputs.angle_deg) + "，" + hand + "旋（输入 " + Html(result.angle_text) + "）"

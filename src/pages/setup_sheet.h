@@ -12,6 +12,7 @@ namespace kestrova {
 struct SheetMeta {
   std::string created;  // when it was made, e.g. "2026-12-13 06:10:00"
   std::string version;  // the program's version
+  std::string job;      // the job's name (名称 of a job list), UTF-8; empty for none
 };
 
 // The sheet of `result` (UTF-8): the job, the machine, the set-up of rank 1
