@@ -106,6 +106,16 @@ for part in "JX-103 输出轴齿轮" "差动分齿" "Δ = -3/25" "z0 = 2822/25";
 done
 pdftoppm -r 60 -png -singlefile "$out/jobsheet.pdf" "$out/jobsheet"
 echo "ok   the sheet of the list's line 4 (z = 113) from jobs --sheets: one A4 page: $out/jobsheet.png"
+# The worst of both: a job's name of 87 characters, differential indexing,
+# the 200-character machine name and the 259-character path.
+job=$(printf 'JX-2026-第二车间减速机输出轴齿轮（客户图号见备注）%.0s' 1 2 3)
+printf '名称,齿数,螺旋角,齿宽\n%s,113,0,40\n' "$job" >"$deep/长名.csv"
+mkdir -p "$out/longjob"
+(cd "$deep" && "$root/build/src/cli/kestrova-cli" jobs 长名.csv --sheets "$out/longjob" >/dev/null)
+cp "$out/longjob/"2-*.html "$out/longjob.html"
+pages=$(pdf_pages longjob)
+[ "$pages" = 1 ] || { echo "the sheet of a long-named job prints on $pages pages, not one"; exit 1; }
+echo "ok   one A4 page with an 87-character job name as well"
 
 # The window that makes the sheet, started on a private Xvfb, and its screenshot.
 if [ -x "$root/build/src/qt/kestrova-setup" ]; then

@@ -625,7 +625,7 @@ TEST_F(CliSetupTest, JobsGiveEachJobTheSetupDocument) {
   EXPECT_NE(sheets.err.find("文件已存在"), std::string::npos) << sheets.err;
   EXPECT_EQ(ReadBytes(work() / "sheets" / "2-甲-57齿.html"), "mine");
   ASSERT_TRUE(std::filesystem::exists(work() / "sheets" / "3-乙_丙-113齿.html"));
-  EXPECT_NE(ReadBytes(work() / "sheets" / "3-乙_丙-113齿.html").find("<th>名称</th><td>乙/丙</td>"), std::string::npos);
+  EXPECT_NE(ReadBytes(work() / "sheets" / "3-乙_丙-113齿.html").find("名称：乙/丙</span>"), std::string::npos);
 
   // The overview: beside Marlune.txt by default, never over a file.
   const Outcome overview = Run({"jobs", "清单.csv", "--overview", "--json"});

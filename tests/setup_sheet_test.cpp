@@ -97,17 +97,25 @@ TEST_F(SheetTest, LabelsNeitherCollideNorLeaveTheDrawing) {
   struct Case {
     std::string teeth;
     std::optional<std::string> shaft_distance;
+    bool smallest = false;  // a long machine name and job name, differential indexing: the drawings at their least
   };
-  const std::vector<Case> cases = {{"57", std::nullopt}, {"97", "180"}, {"57", "150"}, {"24", std::nullopt}};
+  const std::vector<Case> cases = {
+      {"57", std::nullopt}, {"97", "180"}, {"57", "150"}, {"24", std::nullopt}, {"113", std::nullopt, true}};
   for (const Case& c : cases) {
-    if (c.shaft_distance) {
-      std::string profile = ReadBytes(std::filesystem::path(KESTROVA_EXAMPLES) / "机床.toml");
-      profile += "shaft_distance = " + *c.shaft_distance + "\n";
-      WriteBytes(work() / "机床.toml", profile);
+    std::string profile = ReadBytes(std::filesystem::path(KESTROVA_EXAMPLES) / "机床.toml");
+    if (c.shaft_distance) profile += "shaft_distance = " + *c.shaft_distance + "\n";
+    if (c.smallest) {
+      std::string name;
+      while (name.size() < 600) name += "第二车间靠窗的那台滚齿机";
+      profile.replace(profile.find("\"Y3150E\""), 8, "\"" + name + "\"");
     }
+    WriteBytes(work() / "机床.toml", profile);
     SetupTexts texts = Texts();
     texts.teeth = U16(c.teeth);
-    const std::string html = Sheet(SetupRun(texts));
+    if (c.smallest) texts.angle = u"0";
+    std::string job;
+    while (c.smallest && job.size() < 250) job += "JX-2026-减速机输出轴齿轮";
+    const std::string html = SetupSheetHtml(SetupRun(texts), {"2026-12-13 06:10:00", "9.9.9", job});
     std::vector<double> paper_sizes;
     for (std::size_t at = html.find("<svg"); at != std::string::npos; at = html.find("<svg", at + 1)) {
       const std::string svg = html.substr(at, html.find("</svg>", at) - at);
@@ -115,6 +123,9 @@ TEST_F(SheetTest, LabelsNeitherCollideNorLeaveTheDrawing) {
       double view[4];
       std::istringstream(Attribute(head, "viewBox")) >> view[0] >> view[1] >> view[2] >> view[3];
       const double font = std::stod(Attribute(head, "font-size"));
+      if (c.smallest) {
+        EXPECT_LE(std::stod(Attribute(head, "height")), 28.1) << "not at the drawings' least height";
+      }
       paper_sizes.push_back(font * std::stod(Attribute(head, "width")) / view[2]);
       struct Box {
         double left, top, right, bottom;
@@ -164,11 +175,11 @@ TEST_F(SheetTest, EveryTextFromAUserIsEscaped) {
   EXPECT_NE(html.find("&lt;b&gt;机床&amp;.toml"), std::string::npos);
   EXPECT_NE(html.find("9°9&#39;9&quot;"), std::string::npos);
   EXPECT_EQ(html.find("<b>"), std::string::npos);
-  // A job list's 名称 heads the job's table, escaped; a sheet of no job has no such row.
+  // A job list's 名称 heads the sheet, escaped; a sheet of no job has no such line.
   const std::string job = SetupSheetHtml(SetupRun(texts), {"2026-12-13 06:10:00", "9.9.9", "<i>A-1</i> 输出轴"});
-  EXPECT_NE(job.find("<th>名称</th><td>&lt;i&gt;A-1&lt;/i&gt; 输出轴</td>"), std::string::npos);
+  EXPECT_NE(job.find("<span class=\"job\">　名称：&lt;i&gt;A-1&lt;/i&gt; 输出轴</span>"), std::string::npos);
   EXPECT_EQ(job.find("<i>"), std::string::npos);
-  EXPECT_EQ(html.find("<th>名称</th>"), std::string::npos);
+  EXPECT_EQ(html.find("class=\"job\""), std::string::npos);
 }
 
 TEST(TrainLayout, RightAngleOrTheShaftDistance) {

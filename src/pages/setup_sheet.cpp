@@ -42,6 +42,7 @@ body { margin: 0; font-family: "Noto Sans CJK SC", "Source Han Sans SC", "Micros
 h1 { font-size: 15pt; margin: 0 0 1mm; }
 h2 { font-size: 10.5pt; margin: 2.5mm 0 1mm; border-bottom: 0.3mm solid #000; }
 .meta { margin: 0 0 1mm; color: #333; }
+.job { font-size: 11pt; overflow-wrap: anywhere; }
 table { border-collapse: collapse; width: 100%; table-layout: fixed; }
 th, td { border: 0.2mm solid #666; padding: 0.6mm 1.5mm; text-align: left; vertical-align: top;
          overflow-wrap: anywhere; }
@@ -57,7 +58,7 @@ th { background: #eee; font-weight: normal; white-space: nowrap; width: 26mm; }
 .files { margin-top: 2mm; }
 .method { margin-top: 2mm; }
 .cautions { margin: 0 0 1mm; padding-left: 5mm; color: #c00; }
-.sign { display: flex; justify-content: space-between; margin-top: 5mm; }
+.sign { display: flex; justify-content: space-between; margin-top: 3mm; }
 .sign span { flex: 1; }
 /* The right-hand tables' right border falls on the page's edge: keep it inside. */
 @media print { .page { width: auto; padding-right: 0.5mm; } }
@@ -82,13 +83,14 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
   html += "<title>调整卡 " + (meta.job.empty() ? "" : Html(meta.job) + " ") + "z=" + std::to_string(result.teeth) +
           " " + Html(machine.name) + "</title>\n";
   html += "<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n<div class=\"page\">\n";
-  html += "<h1>滚齿机调整卡</h1>\n";
+  // A job list's sheets are printed together; each names its job, beside
+  // the title, where a short drawing number takes no room of its own.
+  html += "<h1>滚齿机调整卡" +
+          (meta.job.empty() ? std::string() : "<span class=\"job\">　名称：" + Html(meta.job) + "</span>") + "</h1>\n";
   html += "<p class=\"meta\">编制时间 " + Html(meta.created) + "　·　Kestrova " + Html(meta.version) + "</p>\n";
 
   // The job and the machine, side by side.
   html += "<div class=\"two\">\n<div>\n<h2>工件</h2>\n<table>\n";
-  // A job list's sheets are printed together; each names its job.
-  if (!meta.job.empty()) html += Row("名称", Html(meta.job));
   html += Row("齿数 z", std::to_string(result.teeth));
   html += Row("法向模数 mn", Html(result.module_text) + "（" + ShortestText(result.inputs.module) + " mm）");
   html += Row("螺旋角 β", helical ? Dms(result.inputs.angle_deg) + "，" + hand + "旋（输入 " + Html(result.angle_text) + "）"
@@ -190,13 +192,15 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
   // paths across the page (about 160 mm, in the smaller type).
   const double extra_mm = (TextLines(ToUtf8(machine.name), 64, 3.2) - 1) * 4.6 +
                           (TextLines(ToUtf8(platform::DisplayPath(machine.file)), 160, 2.9) - 1) * 4.1 +
-                          (TextLines(ToUtf8(platform::DisplayPath(result.library)), 160, 2.9) - 1) * 4.1;
+                          (TextLines(ToUtf8(platform::DisplayPath(result.library)), 160, 2.9) - 1) * 4.1 +
+                          // a job's name: what the title's line (about 150 mm left) cannot hold
+                          (meta.job.empty() ? 0 : std::ceil(std::max(0.0, (LabelEms(meta.job) + 4) * 3.9 - 150) / 190) * 5.2);
   // Differential indexing adds its feed and method rows, the exact method's
   // failure and the three cautions.
   const double indexing_mm =
       indexing ? 48 + (result.exact_failure ? TextLines(ToUtf8(result.exact_failure->detail()), 160, 3.2) * 4.6 : 0)
                : (result.feed ? 20 : 10);
-  const double drawing_height = std::clamp(100 - extra_mm - indexing_mm + 10, 30.0, 100.0);
+  const double drawing_height = std::clamp(100 - extra_mm - indexing_mm + 10, 28.0, 100.0);
   html += "<div class=\"drawings\">\n";
   if (const auto layout = LayTrain(index_mount->gears, machine.gear_module, machine.shaft_distance)) {
     html += "<figure><figcaption>分齿挂轮（按比例）</figcaption>\n" + TrainSvg(*layout, {"a", "b", "c", "d"}, 92, drawing_height) +
@@ -212,7 +216,18 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
 
   // Ranks 2 and 3.
   if (result.setups.size() > 1) {
-    html += "<h2>第二名、第三名</h2>\n<table class=\"small\">\n<tr><th>名次</th><th>分齿挂轮 e/f，a/b × c/d</th>";
+    // The trains' columns wide enough for a train on one line: a row that
+    // wraps takes the room of the drawings.
+    const char* columns = indexing            ? "12 44 34 40 30 30"
+                          : with_differential ? "12 54 54 35 35"
+                                              : "12 178";
+    html += "<h2>第二名、第三名</h2>\n<table class=\"small\">\n<colgroup>";
+    for (std::string_view widths = columns; !widths.empty();) {
+      const std::size_t blank = widths.find(' ');
+      html += "<col style=\"width: " + std::string(widths.substr(0, blank)) + "mm\">";
+      widths = blank == std::string_view::npos ? std::string_view{} : widths.substr(blank + 1);
+    }
+    html += "</colgroup>\n<tr><th>名次</th><th>分齿挂轮 e/f，a/b × c/d</th>";
     html += indexing ? "<th>Δ，z0</th>" : "";
     html += with_differential ? std::string("<th>差动挂轮 a2/b2 × c2/d2</th><th>误差</th><th>") +
                                     (indexing ? "螺旋线偏差 µm" : "Δβ″") + "</th></tr>\n"
