@@ -16,24 +16,11 @@ source "$(dirname "$0")/wine-lib.sh"
 overviews() { find "$drive" -maxdepth 1 -name '调整总表-*.html' | wc -l; }
 probe() { wine "$probe" --jobs "$@" 2>/dev/null | tr -d '\r'; }
 
-wine reg add 'HKCR\.html' /ve /d htmlfile /f >/dev/null 2>&1
-mkdir -p "$scratch/bin"
 browser_log=$scratch/jobs-browser.log
-: >"$browser_log"
-printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$browser_log" >"$scratch/bin/xdg-open"
-chmod +x "$scratch/bin/xdg-open"
-export PATH=$scratch/bin:$PATH
+fake_browser "$browser_log"
 cp "$root/examples/机床.toml" "$root/examples/挂轮库.txt" "$root/examples/工件清单.csv" "$work/"
 
-(cd "$work" && wine "$build/src/win32/kestrova-jobs.exe" >/dev/null 2>&1) &
-window=""
-deadline=$((SECONDS + 120))
-while [ $SECONDS -lt $deadline ]; do
-  window=$(xdotool search --onlyvisible --name '^调整总表$' 2>/dev/null | head -1)
-  [ -n "$window" ] && wine "$probe" --jobs client-size >/dev/null 2>&1 && break
-  window=""
-  sleep 0.5
-done
+start_window kestrova-jobs.exe 调整总表 --jobs
 check "the window 调整总表 appears" "[ -n '$window' ]"
 [ -n "$window" ] || exit 1
 sleep 1

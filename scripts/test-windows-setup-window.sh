@@ -13,28 +13,13 @@ probe=$build/tests/kestrova-probe.exe
 source "$(dirname "$0")/wine-lib.sh"
 sheets() { find "$drive" -maxdepth 1 -name '调整卡-57齿-*.html' | wc -l; }
 
-# A Windows PC with a browser opens .html pages with it: here Wine's
-# winebrowser, which hands them to xdg-open, a fake one that keeps a log.
-wine reg add 'HKCR\.html' /ve /d htmlfile /f >/dev/null 2>&1
-mkdir -p "$scratch/bin"
 browser_log=$scratch/browser.log
-: >"$browser_log"
-printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$browser_log" >"$scratch/bin/xdg-open"
-chmod +x "$scratch/bin/xdg-open"
-export PATH=$scratch/bin:$PATH
+fake_browser "$browser_log"
 # The example machine without its feed chain: a prime the box cannot index
 # then fails with the gear to buy, instead of being indexed differentially.
 sed '/^feed_/d' "$(dirname "$0")/../examples/机床.toml" >"$work/机床.toml"
 
-(cd "$work" && wine "$build/src/win32/kestrova-setup.exe" >/dev/null 2>&1) &
-window=""
-deadline=$((SECONDS + 120))
-while [ $SECONDS -lt $deadline ]; do
-  window=$(xdotool search --onlyvisible --name '^机床调整$' 2>/dev/null | head -1)
-  [ -n "$window" ] && wine "$probe" --setup client-size >/dev/null 2>&1 && break
-  window=""
-  sleep 0.5
-done
+start_window kestrova-setup.exe 机床调整 --setup
 check "the window 机床调整 appears" "[ -n '$window' ]"
 [ -n "$window" ] || exit 1
 sleep 1

@@ -32,16 +32,8 @@ paste_text() {
 }
 
 rm -f "$report"
-(cd "$work" && wine "$build/src/win32/kestrova.exe" >/dev/null 2>&1) &
-# The first start in a fresh prefix loads the fonts: allow it two minutes.
-window=""
-deadline=$((SECONDS + 120))
-while [ $SECONDS -lt $deadline ]; do
-  window=$(xdotool search --onlyvisible --name '^Kestrova$' 2>/dev/null | head -1)
-  [ -n "$window" ] && wine "$probe" client-size >/dev/null 2>&1 && break
-  window=""
-  sleep 0.5
-done
+# The first start in a fresh prefix loads the fonts: start_window allows it two minutes.
+start_window kestrova.exe Kestrova ""
 check "the window appears" "[ -n '$window' ]"
 if [ -z "$window" ]; then
   echo "     X windows named Kestrova: $(xdotool search --name Kestrova 2>&1 | tr '\n' ' ')"

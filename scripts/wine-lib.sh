@@ -35,3 +35,33 @@ wait_for() {
 # $build/NAME.
 focus_window() { xdotool windowfocus --sync "$window" 2>/dev/null || true; sleep 0.3; }
 screenshot() { import -window root -crop 1024x560+0+0 "$build/$1" 2>/dev/null; }
+
+# fake_browser LOG: a PC with a browser opens .html pages with it; here Wine's
+# winebrowser, which hands them to xdg-open: a fake one, first on PATH, that
+# writes what it was given to LOG.
+fake_browser() {
+  local log=$1
+  wine reg add 'HKCR\.html' /ve /d htmlfile /f >/dev/null 2>&1
+  mkdir -p "$scratch/bin"
+  : >"$log"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$log" >"$scratch/bin/xdg-open"
+  chmod +x "$scratch/bin/xdg-open"
+  export PATH=$scratch/bin:$PATH
+}
+
+# start_window PROGRAM CAPTION PROBE_FLAG: starts PROGRAM (an .exe of the
+# build) in $work and sets $window to its X window once kestrova-probe.exe
+# (with PROBE_FLAG: --setup, --jobs or "" for Form6) reaches it, within two
+# minutes; $window stays empty when it never shows.
+start_window() {
+  local program=$1 caption=$2 flag=$3
+  (cd "$work" && wine "$build/src/win32/$program" >/dev/null 2>&1) &
+  window=""
+  local deadline=$((SECONDS + 120))
+  while [ $SECONDS -lt $deadline ]; do
+    window=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1)
+    [ -n "$window" ] && wine "$probe" $flag client-size >/dev/null 2>&1 && return
+    window=""
+    sleep 0.5
+  done
+}

@@ -269,18 +269,18 @@ TEST_F(Form6Test, StandardButtonsReadChineseUnderAChineseLocale) {
   EXPECT_EQ(box.button(QMessageBox::Ok)->text(), "确定");
 }
 
-class SetupWindowTest : public testing::RunEnvironment {
+// A window of a set-up's page, opened in a work folder that holds copies of
+// the examples; its pages go beside Marlune.txt.
+class PageWindowTest : public testing::RunEnvironment {
  protected:
-  void SetUp() override {
-    RunEnvironment::SetUp();
-    for (const char* name : {"机床.toml", "挂轮库.txt"}) {
+  void Open(std::unique_ptr<QWidget> window, std::initializer_list<const char*> examples) {
+    for (const char* name : examples) {
       std::filesystem::copy_file(std::filesystem::path(KESTROVA_EXAMPLES) / name, work() / name);
     }
-    window_ = std::make_unique<SetupWindow>();
+    window_ = std::move(window);
     window_->show();
     window_->activateWindow();
     QApplication::processEvents();
-    Field("Text1")->setText(QString::fromStdString((work() / "机床.toml").string()));
   }
   void TearDown() override {
     window_.reset();
@@ -295,12 +295,22 @@ class SetupWindowTest : public testing::RunEnvironment {
       QApplication::sendEvent(Button(), &press);
     });
   }
-  std::vector<std::filesystem::path> Sheets() const {
-    std::vector<std::filesystem::path> sheets;
-    for (const auto& entry : std::filesystem::directory_iterator(drive())) sheets.push_back(entry.path());
-    return sheets;
+  // The pages written beside Marlune.txt.
+  std::vector<std::filesystem::path> Pages() const {
+    std::vector<std::filesystem::path> pages;
+    for (const auto& entry : std::filesystem::directory_iterator(drive())) pages.push_back(entry.path());
+    return pages;
   }
-  std::unique_ptr<SetupWindow> window_;
+  std::unique_ptr<QWidget> window_;
+};
+
+class SetupWindowTest : public PageWindowTest {
+ protected:
+  void SetUp() override {
+    RunEnvironment::SetUp();
+    Open(std::make_unique<SetupWindow>(), {"机床.toml", "挂轮库.txt"});
+    Field("Text1")->setText(QString::fromStdString((work() / "机床.toml").string()));
+  }
 };
 
 TEST_F(SetupWindowTest, CaptionTabOrderAndFocusOnTheButton) {
@@ -363,7 +373,7 @@ TEST_F(SetupWindowTest, EnterWritesTheSheetAndOpensItInTheBrowser) {
   Field("Text6")->setText("3°5'");
   window_->findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentText("左");
   EXPECT_EQ(PressAndCloseMessageBox(), "");
-  const auto sheets = Sheets();
+  const auto sheets = Pages();
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_NE(ReadBytes(sheets[0]).find("20/25 × 30/57"), std::string::npos);
   EXPECT_NE(ReadBytes(sheets[0]).find("异旋向"), std::string::npos);
@@ -381,8 +391,8 @@ TEST_F(SetupWindowTest, AFlaggedDifferentialIsSaidInABox) {
   Field("Text4")->setText("15");
   const QString message = PressAndCloseMessageBox();
   EXPECT_TRUE(message.contains("差动挂轮误差过大")) << message.toStdString();
-  ASSERT_EQ(Sheets().size(), 1u);
-  EXPECT_NE(testing::ReadBytes(Sheets()[0]).find("class=\"warning\">差动挂轮误差过大"), std::string::npos);
+  ASSERT_EQ(Pages().size(), 1u);
+  EXPECT_NE(testing::ReadBytes(Pages()[0]).find("class=\"warning\">差动挂轮误差过大"), std::string::npos);
 }
 
 // A prime the box cannot index is indexed differentially, from the window's
@@ -393,8 +403,8 @@ TEST_F(SetupWindowTest, APrimeIsIndexedDifferentially) {
   Field("Text8")->setText("1");
   window_->findChild<QComboBox*>(QStringLiteral("Combo3"))->setCurrentText("向上");
   EXPECT_EQ(PressAndCloseMessageBox(), "");
-  ASSERT_EQ(Sheets().size(), 1u);
-  const std::string sheet = testing::ReadBytes(Sheets()[0]);
+  ASSERT_EQ(Pages().size(), 1u);
+  const std::string sheet = testing::ReadBytes(Pages()[0]);
   for (const char* part : {"<b>差动分齿</b>", "Δ = -3/25", "向上进给", "若添一个 113 齿的挂轮，可用精确分齿"}) {
     EXPECT_NE(sheet.find(part), std::string::npos) << part;
   }
@@ -444,44 +454,20 @@ TEST_F(SetupWindowTest, AFailureShowsTheBoxAndGoesToTheFieldAtFault) {
     EXPECT_EQ(Field(c.field)->selectedText(), c.text) << c.field;
     EXPECT_TRUE(window_->isVisible());
   }
-  EXPECT_TRUE(Sheets().empty());
+  EXPECT_TRUE(Pages().empty());
 }
 
-class JobsWindowTest : public testing::RunEnvironment {
+class JobsWindowTest : public PageWindowTest {
  protected:
   void SetUp() override {
     RunEnvironment::SetUp();
-    for (const char* name : {"机床.toml", "挂轮库.txt", "工件清单.csv"}) {
-      std::filesystem::copy_file(std::filesystem::path(KESTROVA_EXAMPLES) / name, work() / name);
-    }
-    window_ = std::make_unique<JobsWindow>();
-    window_->show();
-    window_->activateWindow();
-    QApplication::processEvents();
+    Open(std::make_unique<JobsWindow>(), {"机床.toml", "挂轮库.txt", "工件清单.csv"});
     SetFields();
-  }
-  void TearDown() override {
-    window_.reset();
-    RunEnvironment::TearDown();
   }
   void SetFields() {
     Field("Text1")->setText(QString::fromStdString((work() / "机床.toml").string()));
     Field("Text2")->setText(QString::fromStdString((work() / "工件清单.csv").string()));
   }
-  QLineEdit* Field(const char* name) { return window_->findChild<QLineEdit*>(QString::fromLatin1(name)); }
-  QPushButton* Button() { return window_->findChild<QPushButton*>(QStringLiteral("Command1")); }
-  QString PressAndCloseMessageBox() {
-    return CloseMessageBoxDuring([&] {
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-      QApplication::sendEvent(Button(), &press);
-    });
-  }
-  std::vector<std::filesystem::path> Pages() const {
-    std::vector<std::filesystem::path> pages;
-    for (const auto& entry : std::filesystem::directory_iterator(drive())) pages.push_back(entry.path());
-    return pages;
-  }
-  std::unique_ptr<JobsWindow> window_;
 };
 
 TEST_F(JobsWindowTest, CaptionTabOrderAndFocusOnTheButton) {

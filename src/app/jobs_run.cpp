@@ -187,4 +187,11 @@ std::optional<std::u16string> JobsWarning(const JobsResult& run) {
          AsciiText(std::to_string(run.summary.failed)) + u" 个没有配出挂轮：原因见调整总表。";
 }
 
+std::optional<std::u16string> JobsButtonRun(const JobsTexts& texts) {
+  const JobsOverviewResult result =
+      JobsOverviewRun(texts, std::thread::hardware_concurrency(), std::chrono::system_clock::now());
+  OpenSetupSheet(result.overview);
+  return JobsWarning(result.run);
+}
+
 }  // namespace kestrova

@@ -94,4 +94,9 @@ JobsOverviewResult JobsOverviewRun(const JobsTexts& texts, unsigned threads,
 //   "共 12 个工件，其中 2 个没有配出挂轮：原因见调整总表。"
 std::optional<std::u16string> JobsWarning(const JobsResult& run);
 
+// What 生成总表 does in either front end: JobsOverviewRun on every core,
+// now; the overview opened in the browser; and the warning to show over it,
+// if any. Throws RunFailure as JobsOverviewRun does, or BrowserNotStarted.
+std::optional<std::u16string> JobsButtonRun(const JobsTexts& texts);
+
 }  // namespace kestrova

@@ -1,12 +1,9 @@
 #include "qt/jobs_window.h"
 
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "app/jobs_run.h"
-#include "app/setup_run.h"
 
 namespace kestrova {
 
@@ -15,12 +12,7 @@ JobsWindow::JobsWindow(QWidget* parent) : DescribedWindow(JobsWindowDescription(
 void JobsWindow::Pressed() {
   const JobsTexts texts = JobsTextsFrom([this](std::string_view name) { return ControlText(name); });
   std::optional<std::u16string> warning;
-  RunShowingFailure([&] {
-    const JobsOverviewResult result =
-        JobsOverviewRun(texts, std::thread::hardware_concurrency(), std::chrono::system_clock::now());
-    OpenSetupSheet(result.overview);
-    warning = JobsWarning(result.run);
-  });
+  RunShowingFailure([&] { warning = JobsButtonRun(texts); });
   if (warning) ShowWarning(*warning);
 }
 

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "app/calculation_run.h"
 #include "app/jobs_run.h"
@@ -41,12 +40,7 @@ JobsWindow::JobsWindow(HINSTANCE instance)
 void JobsWindow::Pressed() {
   const JobsTexts texts = JobsTextsFrom([this](std::string_view name) { return ControlText(name); });
   std::optional<std::u16string> warning;
-  RunShowingFailure([&] {
-    const JobsOverviewResult result =
-        JobsOverviewRun(texts, std::thread::hardware_concurrency(), std::chrono::system_clock::now());
-    OpenSetupSheet(result.overview);
-    warning = JobsWarning(result.run);
-  });
+  RunShowingFailure([&] { warning = JobsButtonRun(texts); });
   if (warning) ShowWarning(*warning);
 }
 
