@@ -646,6 +646,7 @@ TEST_F(CliSetupTest, JobsGiveEachJobTheSetupDocument) {
   EXPECT_NE(bad.out.find("螺旋角 β“abc”不是角度"), std::string::npos) << bad.out;
   EXPECT_NE(bad.out.find("z=40  精确分齿"), std::string::npos) << bad.out;
   EXPECT_NE(bad.err.find("1 个工件没有配出挂轮"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.out.find("失败 1（无效的过程调用或参数 1）"), std::string::npos) << bad.out;
 
   // No list, no table: a failure of the whole, nothing written.
   const Outcome missing = Run({"jobs", "无.csv", "--json"});

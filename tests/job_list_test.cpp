@@ -7,6 +7,7 @@
 #include "app/job_list.h"
 #include "app/jobs_run.h"
 #include "app/window_description.h"
+#include "pages/job_overview.h"
 #include "base/utf.h"
 #include "platform/text_encoding.h"
 #include "setup_environment.h"
@@ -131,6 +132,8 @@ TEST_F(JobsRunTest, EveryJobAndTheGearsWorthBuying) {
   EXPECT_EQ(run.summary.exact, 1);
   EXPECT_EQ(run.summary.differential, 4);
   EXPECT_EQ(run.summary.failed, 1);
+  EXPECT_EQ(FailedText(run.summary.failed, run.summary.failed_why), "失败 1（齿数无效 1）");
+  EXPECT_EQ(FailedText(0, {}), "失败 0");
   ASSERT_EQ(run.summary.gears_to_buy.size(), 3u);
   EXPECT_EQ(run.summary.gears_to_buy[0].teeth, 113);
   EXPECT_EQ(run.summary.gears_to_buy[0].lines, (std::vector<int>{2, 3}));

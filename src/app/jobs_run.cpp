@@ -116,6 +116,14 @@ JobsResult JobsRun(const JobList& list, const std::u16string& machine_file,
       if (!buyable) buyable = {job.result->profile.buyable_low, job.result->profile.buyable_high};
     } else {
       ++result.summary.failed;
+      const std::u16string kind(KindName(job.failure->kind()));
+      auto& why = result.summary.failed_why;
+      const auto known = std::find_if(why.begin(), why.end(), [&](const auto& entry) { return entry.first == kind; });
+      if (known == why.end()) {
+        why.emplace_back(kind, 1);
+      } else {
+        ++known->second;
+      }
     }
     if (job.exact_problem) {
       problems.push_back(*job.exact_problem);
@@ -154,6 +162,7 @@ std::filesystem::path WriteJobOverview(const JobsResult& run, const std::u16stri
   overview.exact = run.summary.exact;
   overview.differential = run.summary.differential;
   overview.failed = run.summary.failed;
+  overview.failed_why = run.summary.failed_why;
   for (const GearForJobs& gear : run.summary.gears_to_buy) overview.gears_to_buy.push_back({gear.teeth, gear.lines});
   return WritePage(JobOverviewHtml(overview, {CreatedText(now), std::string(kVersion), {}}), file_name,
                    DefaultOverviewName(StampText(now)));

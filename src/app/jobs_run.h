@@ -35,6 +35,8 @@ struct JobsSummary {
   int exact = 0;
   int differential = 0;
   int failed = 0;
+  // The failures' kinds (KindName) with their counts, in the order first met.
+  std::vector<std::pair<std::u16string, int>> failed_why;
   std::vector<GearForJobs> gears_to_buy;
 };
 

@@ -15,6 +15,7 @@
 #include "cli/commands.h"
 #include "cli/setup_document.h"
 #include "cli/terminal.h"
+#include "pages/job_overview.h"
 #include "platform/file.h"
 #include "setup/figure_text.h"
 
@@ -120,7 +121,7 @@ void PrintJobs(const JobsResult& run) {
   }
   const JobsSummary& summary = run.summary;
   PrintLine("共 " + std::to_string(run.jobs.size()) + " 个工件：精确分齿 " + std::to_string(summary.exact) +
-            "，差动分齿 " + std::to_string(summary.differential) + "，失败 " + std::to_string(summary.failed));
+            "，差动分齿 " + std::to_string(summary.differential) + "，" + FailedText(summary.failed, summary.failed_why));
   if (summary.gears_to_buy.empty()) {
     PrintLine("添购挂轮：不用添购");
   } else {

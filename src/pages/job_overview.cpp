@@ -95,8 +95,8 @@ std::string JobOverviewHtml(const Overview& overview, const SheetMeta& meta) {
     html += "</ul>\n";
   }
   html += "<h2>汇总</h2>\n<p>共 " + std::to_string(overview.rows.size()) + " 个工件：精确分齿 " +
-          std::to_string(overview.exact) + "，差动分齿 " + std::to_string(overview.differential) + "，失败 " +
-          std::to_string(overview.failed) + "。</p>\n";
+          std::to_string(overview.exact) + "，差动分齿 " + std::to_string(overview.differential) + "，" +
+          EscapeMarkup(FailedText(overview.failed, overview.failed_why)) + "。</p>\n";
   if (overview.gears_to_buy.empty()) {
     html += "<p>添购挂轮：不用添购。</p>\n";
   } else {
@@ -110,6 +110,13 @@ std::string JobOverviewHtml(const Overview& overview, const SheetMeta& meta) {
   }
   html += "</div>\n</body>\n</html>\n";
   return html;
+}
+
+std::string FailedText(int failed, const std::vector<std::pair<std::u16string, int>>& why) {
+  std::string text = "失败 " + std::to_string(failed);
+  std::string kinds;
+  for (const auto& [kind, count] : why) kinds += (kinds.empty() ? "" : "，") + ToUtf8(kind) + " " + std::to_string(count);
+  return kinds.empty() ? text : text + "（" + kinds + "）";
 }
 
 }  // namespace kestrova

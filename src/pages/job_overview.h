@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pages/setup_sheet.h"
@@ -30,8 +31,14 @@ struct Overview {
   std::optional<MachineProfile> machine;   // none when no job could read it
   std::vector<OverviewRow> rows;
   int exact = 0, differential = 0, failed = 0;
+  std::vector<std::pair<std::u16string, int>> failed_why;  // the failures' kinds, counted
   std::vector<OverviewGear> gears_to_buy;
 };
+
+// The summary's word on the failures, UTF-8:
+//   FailedText(2, {{u"齿数无效", 1}, {u"配不出差动分齿", 1}}) -> "失败 2（齿数无效 1，配不出差动分齿 1）"
+//   FailedText(0, {}) -> "失败 0"
+std::string FailedText(int failed, const std::vector<std::pair<std::u16string, int>>& why);
 
 // The page: the machine, the table of all jobs (rank 1 of each: the method,
 // the index train, the differential with its error and lead deviation, a
