@@ -18,10 +18,10 @@
 
 namespace {
 
-enum class Window { Form6, Setup, Jobs } window = Window::Form6;
+enum class Window { Form6, Setup, Jobs } probed = Window::Form6;
 
 const kestrova::WindowDescription& Description() {
-  switch (window) {
+  switch (probed) {
     case Window::Setup: return kestrova::SetupWindowDescription();
     case Window::Jobs: return kestrova::JobsWindowDescription();
     default: return kestrova::Form6Description();
@@ -29,7 +29,7 @@ const kestrova::WindowDescription& Description() {
 }
 
 HWND Form() {
-  switch (window) {
+  switch (probed) {
     case Window::Setup: return FindWindowW(L"KestrovaSetupWindow", nullptr);
     case Window::Jobs: return FindWindowW(L"KestrovaJobsWindow", nullptr);
     default: return FindWindowW(L"KestrovaForm6", nullptr);
@@ -81,7 +81,7 @@ BOOL CALLBACK FindBox(HWND window, LPARAM found) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc >= 2 && (std::wstring_view(argv[1]) == L"--setup" || std::wstring_view(argv[1]) == L"--jobs")) {
-    window = std::wstring_view(argv[1]) == L"--setup" ? Window::Setup : Window::Jobs;
+    probed = std::wstring_view(argv[1]) == L"--setup" ? Window::Setup : Window::Jobs;
     --argc;
     ++argv;
   }
