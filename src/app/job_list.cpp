@@ -76,8 +76,7 @@ std::array<std::string_view, 2> JobColumnNames(JobColumn column) { return kNames
 JobList ParseJobList(std::string_view bytes, std::u16string_view file) {
   if (bytes.find('\0') != std::string_view::npos) Bad(file, u"不是 CSV 文本文件（含有 NUL 字节）");
   // UTF-8 as it is, else the GB18030 of Excel's "CSV (逗号分隔)" on a Chinese Windows.
-  std::string text = ToUtf8(FromUtf8(bytes)) == bytes ? std::string(bytes)
-                                                      : ToUtf8(platform::DecodeText(bytes, "GB18030"));
+  std::string text = platform::Utf8OrGb18030(bytes);
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   if (text.find(kBreak) != std::string::npos) Bad(file, u"不是 CSV 文本文件（含有控制字符）");
   const Lines lines = LogicalLines(text);

@@ -31,6 +31,12 @@ std::u16string DecodeText(std::string_view bytes, const std::string& charset);
 // report's Chinese (the C locale, for one).
 std::string AnsiCharset();
 
+// A shop's text file as UTF-8: as it is when it is valid UTF-8 (a BOM
+// stays), else read as GB18030, the superset of GBK that Chinese Notepad,
+// Excel and WPS save, whatever the locale of the system reading it.
+//   Utf8OrGb18030("\xB3\xA3\xCA\xFD") -> "常数"
+std::string Utf8OrGb18030(std::string_view bytes);
+
 // Text in the ANSI code page, both ways.
 std::string ToAnsi(std::u16string_view text);
 std::u16string FromAnsi(std::string_view bytes);

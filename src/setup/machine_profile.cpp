@@ -157,19 +157,10 @@ class ProfileReader {
   const std::filesystem::path& file_;
 };
 
-// The profile's text as UTF-8: as it is when valid, else read as GB18030,
-// the superset of GBK that Chinese Notepad, Excel and WPS save, whatever the
-// locale of the system reading it.
-std::string AsUtf8(std::string_view bytes) {
-  if (ToUtf8(FromUtf8(bytes)) == bytes) return std::string(bytes);
-  return ToUtf8(platform::DecodeText(bytes, "GB18030"));
-}
-
-
 }  // namespace
 
 MachineProfile ParseMachineProfile(std::string_view bytes, const std::filesystem::path& file) {
-  const std::string text = AsUtf8(bytes);
+  const std::string text = platform::Utf8OrGb18030(bytes);
   toml::table table;
   try {
     table = toml::parse(text, ToUtf8(platform::DisplayPath(file)));
