@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "app/window_description.h"
 #include "base/run_failure.h"
@@ -86,10 +87,11 @@ JobList ParseJobList(std::string_view bytes, std::u16string_view file) {
   using Reader = io::CSVReader<2 * kJobColumns, io::trim_chars<' ', '\t'>, io::double_quote_escape<',', '"'>>;
   Reader reader("list", lines.joined.data(), lines.joined.data() + lines.joined.size());
   try {
-    reader.read_header(io::ignore_extra_column | io::ignore_missing_column,
-                       "名称", "name", "齿数", "teeth", "模数", "module", "螺旋角", "angle", "头数", "starts",
-                       "旋向", "hand", "滚刀旋向", "hob_hand", "导程角", "hob_lead_angle", "齿宽", "face_width",
-                       "进给量", "feed", "进给方向", "feed_direction");
+    // Both names of every column, Chinese then English: cell 2c or 2c + 1.
+    [&]<std::size_t... name>(std::index_sequence<name...>) {
+      reader.read_header(io::ignore_extra_column | io::ignore_missing_column,
+                         std::string(kNames[name / 2][name % 2])...);
+    }(std::make_index_sequence<2 * kJobColumns>{});
   } catch (const io::error::duplicated_column_in_header&) {
     Bad(file, u"第 1 行有两列同名");
   } catch (const io::error::base&) {
