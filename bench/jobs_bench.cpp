@@ -24,10 +24,11 @@ kestrova::JobList HundredJobs() {
 // range(0): threads.
 void BM_HundredJobs(benchmark::State& state) {
   const kestrova::JobList list = HundredJobs();
-  const std::u16string machine = kestrova::FromUtf8(KESTROVA_EXAMPLES "/机床.toml");
+  const std::u16string machine_file = kestrova::FromUtf8(KESTROVA_EXAMPLES "/机床.toml");
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        kestrova::JobsRun(list, machine, std::nullopt, static_cast<unsigned>(state.range(0))));
+    // The machine is read in every run, as a run of the window reads it.
+    const kestrova::SetupMachine machine = kestrova::ReadSetupMachine(machine_file, std::nullopt);
+    benchmark::DoNotOptimize(kestrova::JobsRun(list, machine, static_cast<unsigned>(state.range(0))));
   }
 }
 

@@ -119,7 +119,7 @@ TEST_F(JobsRunTest, EveryJobAndTheGearsWorthBuying) {
   const JobList list = ParseJobList(
       "名称,齿数,螺旋角\nA,113,0\nB,226,0\nC,109,0\nD,107,0\nE,57,\"9°9'9\"\"\"\nF,abc,0\n", u"l.csv");
   const std::u16string machine = (work() / "机床.toml").u16string();
-  const JobsResult run = JobsRun(list, machine, std::nullopt, 2);
+  const JobsResult run = JobsRun(list, ReadSetupMachine(machine, std::nullopt), 2);
   ASSERT_EQ(run.jobs.size(), 6u);
   for (std::size_t i = 0; i < run.jobs.size(); ++i) EXPECT_EQ(run.jobs[i].line, static_cast<int>(i) + 2);
   ASSERT_TRUE(run.jobs[4].result) << U8(run.jobs[4].failure->message());

@@ -18,15 +18,15 @@ namespace kestrova {
 
 namespace {
 
-JobOutcome RunJob(const JobRow& row, const std::u16string& machine_file,
-                  const std::optional<std::u16string>& library) {
+JobOutcome RunJob(const JobRow& row, const SetupMachine& machine) {
   JobOutcome job;
   job.line = row.line;
   if (const auto& name = row.cells[static_cast<std::size_t>(JobColumn::Name)]) job.name = *name;
   if (const auto& teeth = row.cells[static_cast<std::size_t>(JobColumn::Teeth)]) job.teeth = *teeth;
   SetupProblem problem;  // its z stays 0 until the texts are read
   try {
-    job.result = SetupRun(JobSetupTexts(row, machine_file, library), MethodChoice::Auto, &problem);
+    job.result = SetupRun(JobSetupTexts(row, machine.profile.file.u16string(), std::nullopt), machine,
+                          MethodChoice::Auto, &problem);
     if (job.result->exact_failure) job.exact_problem = problem;
   } catch (const RunFailure& failure) {
     job.failure = failure;
@@ -100,20 +100,16 @@ std::vector<GearForJobs> ChooseGearsToBuy(const std::vector<SetupProblem>& probl
   return chosen;
 }
 
-JobsResult JobsRun(const JobList& list, const std::u16string& machine_file,
-                   const std::optional<std::u16string>& library, unsigned threads) {
+JobsResult JobsRun(const JobList& list, const SetupMachine& machine, unsigned threads) {
   JobsResult result;
   result.jobs.resize(list.rows.size());
-  InParallel(list.rows.size(), threads,
-             [&](std::size_t i) { result.jobs[i] = RunJob(list.rows[i], machine_file, library); });
+  InParallel(list.rows.size(), threads, [&](std::size_t i) { result.jobs[i] = RunJob(list.rows[i], machine); });
 
   std::vector<SetupProblem> problems;
   std::vector<int> lines;
-  std::optional<std::pair<std::int64_t, std::int64_t>> buyable;
   for (const JobOutcome& job : result.jobs) {
     if (job.result) {
       ++(job.result->method == SetupMethod::Exact ? result.summary.exact : result.summary.differential);
-      if (!buyable) buyable = {job.result->profile.buyable_low, job.result->profile.buyable_high};
     } else {
       ++result.summary.failed;
       const std::u16string kind(KindName(job.failure->kind()));
@@ -131,33 +127,23 @@ JobsResult JobsRun(const JobList& list, const std::u16string& machine_file,
     }
   }
   if (!problems.empty()) {
-    if (!buyable) {
-      const MachineProfile profile = ReadMachineProfile(machine_file);
-      buyable = {profile.buyable_low, profile.buyable_high};
-    }
-    result.summary.gears_to_buy = ChooseGearsToBuy(problems, lines, buyable->first, buyable->second, threads);
+    result.summary.gears_to_buy = ChooseGearsToBuy(problems, lines, machine.profile.buyable_low,
+                                                   machine.profile.buyable_high, threads);
   }
   return result;
 }
 
 std::filesystem::path WriteJobOverview(const JobsResult& run, const std::u16string& list_file,
-                                       const std::u16string& machine_file,
+                                       const MachineProfile& machine,
                                        const std::optional<std::u16string>& file_name,
                                        std::chrono::system_clock::time_point now) {
   Overview overview;
   overview.list_file = list_file;
+  overview.machine = machine;
   for (const JobOutcome& job : run.jobs) {
     OverviewRow row{job.line, job.name, job.teeth, job.result ? &*job.result : nullptr, {}};
     if (job.failure) row.failure = job.failure->message();
-    if (job.result && !overview.machine) overview.machine = job.result->profile;
     overview.rows.push_back(row);
-  }
-  if (!overview.machine) {
-    try {
-      overview.machine = ReadMachineProfile(machine_file);
-    } catch (const RunFailure&) {
-      // Every job says why; the page shows their failures without the machine.
-    }
   }
   overview.exact = run.summary.exact;
   overview.differential = run.summary.differential;
@@ -168,15 +154,11 @@ std::filesystem::path WriteJobOverview(const JobsResult& run, const std::u16stri
                    DefaultOverviewName(StampText(now)));
 }
 
-void ReadMachineFirst(const std::u16string& machine_file, const std::optional<std::u16string>& library) {
-  SetupBox(ReadMachineProfile(machine_file), library);
-}
-
 JobsOverviewResult JobsOverviewRun(const JobsTexts& texts, unsigned threads,
                                    std::chrono::system_clock::time_point now) {
   RequireNoControlCharacter(texts.machine_file, Field::Machine, u"机床文件");
   RequireNoControlCharacter(texts.list_file, Field::JobList, u"工件清单");
-  ReadMachineFirst(texts.machine_file, std::nullopt);
+  const SetupMachine machine = ReadSetupMachine(texts.machine_file, std::nullopt);
   const JobList list = [&] {
     try {
       return ReadJobList(texts.list_file);
@@ -185,8 +167,8 @@ JobsOverviewResult JobsOverviewRun(const JobsTexts& texts, unsigned threads,
     }
   }();
   JobsOverviewResult result;
-  result.run = JobsRun(list, texts.machine_file, std::nullopt, threads);
-  result.overview = WriteJobOverview(result.run, texts.list_file, texts.machine_file, std::nullopt, now);
+  result.run = JobsRun(list, machine, threads);
+  result.overview = WriteJobOverview(result.run, texts.list_file, machine.profile, std::nullopt, now);
   return result;
 }
 

@@ -46,14 +46,14 @@ struct JobsResult {
 };
 
 // Runs every row of `list` as kestrova-cli setup runs it (auto method), on
-// `threads` threads (at least 1), with the machine profile `machine_file`
-// and, when given, the box `library`. Never throws for a job: each keeps
-// its failure. Then chooses up to three gears from the profile's buyable
+// `threads` threads (at least 1), on `machine`, read once before any job
+// (ReadSetupMachine) so that a fault of it fails once instead of every job
+// with the same words. Never throws for a job: each keeps its failure. Then
+// chooses up to three gears from the profile's buyable
 // range, one at a time: each time the tooth count that lets the most jobs
 // the exact method could not do be done exactly, with the box and the gears
 // chosen before; ties to the smaller; until none helps.
-JobsResult JobsRun(const JobList& list, const std::u16string& machine_file,
-                   const std::optional<std::u16string>& library, unsigned threads);
+JobsResult JobsRun(const JobList& list, const SetupMachine& machine, unsigned threads);
 
 // Up to three gears for these problems, as JobsRun chooses them, on
 // `threads` threads; `lines` names each problem in the result.
@@ -62,17 +62,12 @@ std::vector<GearForJobs> ChooseGearsToBuy(const std::vector<SetupProblem>& probl
 
 // Writes the overview of `run` (调整总表, one HTML page, A4 landscape) as
 // WritePage writes: to `file_name`, or as 调整总表-<stamp>.html beside
-// Marlune.txt. `list_file` is shown as given. Throws RunFailure(SheetNotWritten).
+// Marlune.txt. `list_file` is shown as given; `machine` is the jobs'.
+// Throws RunFailure(SheetNotWritten).
 std::filesystem::path WriteJobOverview(const JobsResult& run, const std::u16string& list_file,
-                                       const std::u16string& machine_file,
+                                       const MachineProfile& machine,
                                        const std::optional<std::u16string>& file_name,
                                        std::chrono::system_clock::time_point now);
-
-// Reads the machine profile and the box (`library`, or the profile's) as
-// each job would, so that a fault of either fails once, before any job,
-// instead of every job with the same words. Throws RunFailure on
-// Field::Machine or Field::Library.
-void ReadMachineFirst(const std::u16string& machine_file, const std::optional<std::u16string>& library);
 
 // The texts of 调整总表's two fields.
 struct JobsTexts {
@@ -86,7 +81,7 @@ struct JobsOverviewResult {
 };
 
 // What 调整总表's button runs: the machine and its box are read first
-// (ReadMachineFirst) and the list next, so that a fault of either fails
+// (ReadSetupMachine) and the list next, so that a fault of either fails
 // before any job, on its field (Field::Machine or Field::JobList); then every job
 // as JobsRun runs it, and the overview beside Marlune.txt.
 JobsOverviewResult JobsOverviewRun(const JobsTexts& texts, unsigned threads,

@@ -84,7 +84,15 @@ std::vector<double> SetupBox(const MachineProfile& profile, const std::optional<
   }
 }
 
-SetupResult SetupRun(const SetupTexts& texts, MethodChoice method, SetupProblem* problem_out) {
+namespace {
+
+std::filesystem::path BoxFile(const MachineProfile& profile, const std::optional<std::u16string>& library) {
+  return library ? platform::AbsolutePath(*platform::PathFromText(*library)) : profile.library;
+}
+
+// The set-up on the machine read before, or, without one, on the machine
+// the texts name, its box read once the fields are.
+SetupResult Run(const SetupTexts& texts, const SetupMachine* machine, MethodChoice method, SetupProblem* problem_out) {
   SetupResult result;
   result.module_text = texts.module;
   result.angle_text = texts.angle;
@@ -101,7 +109,7 @@ SetupResult SetupRun(const SetupTexts& texts, MethodChoice method, SetupProblem*
   RequireNoControlCharacter(texts.feed, Field::Feed, u"进给量f");
   if (texts.library) RequireNoControlCharacter(*texts.library, Field::Library, u"挂轮库");
 
-  result.profile = ReadMachineProfile(texts.machine_file);
+  result.profile = machine != nullptr ? machine->profile : ReadMachineProfile(texts.machine_file);
   const MachineProfile& profile = result.profile;
   // Every field is read whole: a typo fails on its field instead of
   // becoming another set-up.
@@ -150,8 +158,8 @@ SetupResult SetupRun(const SetupTexts& texts, MethodChoice method, SetupProblem*
 
   // The box: the profile's, or the one named instead.
   SetupProblem problem;
-  problem.gears = SetupBox(profile, texts.library);
-  result.library = texts.library ? platform::AbsolutePath(*platform::PathFromText(*texts.library)) : profile.library;
+  problem.gears = machine != nullptr ? machine->box : SetupBox(profile, texts.library);
+  result.library = machine != nullptr ? machine->library : BoxFile(profile, texts.library);
   problem.index_constant = profile.index_constant;
   problem.index_ef = profile.index_ef;
   problem.clearance = profile.clearance;
@@ -236,6 +244,25 @@ SetupResult SetupRun(const SetupTexts& texts, MethodChoice method, SetupProblem*
   }
   result.setting = SettingAngle(result.inputs.angle_deg, result.lead_angle_deg, result.hand, result.hob_hand);
   return result;
+}
+
+}  // namespace
+
+SetupResult SetupRun(const SetupTexts& texts, MethodChoice method, SetupProblem* problem) {
+  return Run(texts, nullptr, method, problem);
+}
+
+SetupResult SetupRun(const SetupTexts& texts, const SetupMachine& machine, MethodChoice method,
+                     SetupProblem* problem) {
+  return Run(texts, &machine, method, problem);
+}
+
+SetupMachine ReadSetupMachine(const std::u16string& machine_file, const std::optional<std::u16string>& library) {
+  SetupMachine machine;
+  machine.profile = ReadMachineProfile(machine_file);
+  machine.box = SetupBox(machine.profile, library);
+  machine.library = BoxFile(machine.profile, library);
+  return machine;
 }
 
 std::optional<std::u16string> SetupWarning(const SetupResult& result) {

@@ -55,6 +55,23 @@ std::vector<double> SetupBox(const MachineProfile& profile, const std::optional<
 SetupResult SetupRun(const SetupTexts& texts, MethodChoice method = MethodChoice::Auto,
                      SetupProblem* problem = nullptr);
 
+// A machine as a set-up reads it: the profile and the box, the profile's
+// own or the library named instead.
+struct SetupMachine {
+  MachineProfile profile;
+  std::vector<double> box;        // the tooth counts, as SetupBox gives them
+  std::filesystem::path library;  // the box's file, absolute
+};
+
+// Reads the profile, then the box (SetupBox). Throws RunFailure on
+// Field::Machine or Field::Library.
+SetupMachine ReadSetupMachine(const std::u16string& machine_file, const std::optional<std::u16string>& library);
+
+// SetupRun on a machine read before, as for every job of a list: the texts'
+// machine file and library, which named it, are not read again.
+SetupResult SetupRun(const SetupTexts& texts, const SetupMachine& machine, MethodChoice method,
+                     SetupProblem* problem = nullptr);
+
 // What the window says over a set-up it gave: the warning of rank 1's
 // differential, where it has one (DifferentialWarning), e.g.
 //   "差动挂轮误差过大：齿宽 40 mm 上螺旋线偏差 4.59×10⁴ µm，超过 20 µm。调整卡上有详情。"

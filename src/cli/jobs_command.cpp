@@ -164,10 +164,10 @@ int JobsCommand(std::vector<std::string> arguments) {
     return ReportUsageError(error, AsksForJson(arguments), language);
   }
   try {
-    ReadMachineFirst(parsed.machine, parsed.library);
+    // The machine first: a fault of it fails once, before any job.
+    const SetupMachine machine = ReadSetupMachine(parsed.machine, parsed.library);
     const JobList list = ReadJobList(parsed.list);
-    const JobsResult run =
-        JobsRun(list, parsed.machine, parsed.library, std::max(1u, std::thread::hardware_concurrency()));
+    const JobsResult run = JobsRun(list, machine, std::max(1u, std::thread::hardware_concurrency()));
     // Each job's sheet, named by its line, name and tooth count; a file
     // already there stays, and that job's sheet is not written.
     std::vector<std::optional<std::filesystem::path>> sheets(run.jobs.size());
@@ -190,7 +190,7 @@ int JobsCommand(std::vector<std::string> arguments) {
     std::optional<std::filesystem::path> overview;
     if (parsed.overview) {
       try {
-        overview = WriteJobOverview(run, parsed.list, parsed.machine, parsed.overview_file, std::chrono::system_clock::now());
+        overview = WriteJobOverview(run, parsed.list, machine.profile, parsed.overview_file, std::chrono::system_clock::now());
       } catch (const RunFailure& failure) {
         if (!late) late = failure;
       }

@@ -45,13 +45,11 @@ std::string JobOverviewHtml(const Overview& overview, const SheetMeta& meta) {
   html += "<h1>调整总表</h1>\n";
   html += "<p class=\"meta\">工件清单 " + Html(overview.list_file) + "　·　编制时间 " + EscapeMarkup(meta.created) +
           "　·　Kestrova " + EscapeMarkup(meta.version) + "</p>\n";
-  if (overview.machine) {
-    const MachineProfile& machine = *overview.machine;
-    html += "<p class=\"meta\">机床 " + Html(machine.name) + "（" + Html(platform::DisplayPath(machine.file)) +
-            "）：差动 C = " + ShortestText(machine.differential_constant) + "，分齿 " +
-            std::to_string(machine.index_constant) + "·K/z，挂轮模数 " + ShortestText(machine.gear_module) +
-            " mm，间隙 " + ShortestText(machine.clearance) + " 齿</p>\n";
-  }
+  const MachineProfile& machine = overview.machine;
+  html += "<p class=\"meta\">机床 " + Html(machine.name) + "（" + Html(platform::DisplayPath(machine.file)) +
+          "）：差动 C = " + ShortestText(machine.differential_constant) + "，分齿 " +
+          std::to_string(machine.index_constant) + "·K/z，挂轮模数 " + ShortestText(machine.gear_module) +
+          " mm，间隙 " + ShortestText(machine.clearance) + " 齿</p>\n";
   html += "<table>\n<colgroup><col style=\"width:9mm\"><col style=\"width:38mm\"><col style=\"width:10mm\">"
           "<col style=\"width:22mm\"><col style=\"width:34mm\"><col style=\"width:32mm\"><col style=\"width:18mm\">"
           "<col style=\"width:20mm\"><col></colgroup>\n";

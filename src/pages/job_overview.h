@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,7 +27,7 @@ struct OverviewGear {
 
 struct Overview {
   std::u16string list_file;                // shown as given
-  std::optional<MachineProfile> machine;   // none when no job could read it
+  MachineProfile machine;                  // the jobs' machine
   std::vector<OverviewRow> rows;
   int exact = 0, differential = 0, failed = 0;
   std::vector<std::pair<std::u16string, int>> failed_why;  // the failures' kinds, counted
