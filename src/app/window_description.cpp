@@ -38,13 +38,16 @@ constexpr WindowDescription kForm6{"Form6", u"Kestrova", 10290, 2895, u"宋体",
 constexpr double kSetupPoints = 12;
 constexpr int kRow = 540;
 constexpr int kTop = 150;
+// The machine's row, the first of 机床调整 and of 调整总表.
+constexpr ControlDescription kMachineLabel{"Label1", ControlKind::Label, u"机床文件：", 150, kTop + 30, 1600, 360,
+                                           kSetupPoints, 0};
+constexpr ControlDescription kMachineField{"Text1", ControlKind::TextField, u"机床.toml", 1800, kTop, 3700, 375,
+                                           kSetupPoints, 1, Field::Machine};
+constexpr ControlDescription kMachineBrowse{"Command2", ControlKind::Browse, u"浏览…", 5600, kTop - 15, 1300, 405,
+                                            kSetupPoints, 2, Field::Machine, u"机床文件 (*.toml)|*.toml"};
 // The tab order reads down the first column, then down the second.
 constexpr std::array kSetupControls = {
-    ControlDescription{"Label1", ControlKind::Label, u"机床文件：", 150, kTop + 30, 1600, 360, kSetupPoints, 0},
-    ControlDescription{"Text1", ControlKind::TextField, u"机床.toml", 1800, kTop, 3700, 375, kSetupPoints, 1,
-                       Field::Machine},
-    ControlDescription{"Command2", ControlKind::Browse, u"浏览…", 5600, kTop - 15, 1300, 405, kSetupPoints, 2,
-                       Field::Machine, u"机床文件 (*.toml)|*.toml"},
+    kMachineLabel, kMachineField, kMachineBrowse,
     ControlDescription{"Label2", ControlKind::Label, u"齿数 z=", 150, kTop + kRow + 30, 1600, 360, kSetupPoints, 3},
     ControlDescription{"Text2", ControlKind::TextField, u"", 1800, kTop + kRow, 1200, 375, kSetupPoints, 4,
                        Field::Teeth},
@@ -94,11 +97,7 @@ constexpr WindowDescription kSetupWindow{"SetupWindow", u"机床调整", 7200, k
 // 调整总表: the machine and the job list, each with its 浏览…, and the
 // button below; laid out as 机床调整's first rows.
 constexpr std::array kJobsControls = {
-    ControlDescription{"Label1", ControlKind::Label, u"机床文件：", 150, kTop + 30, 1600, 360, kSetupPoints, 0},
-    ControlDescription{"Text1", ControlKind::TextField, u"机床.toml", 1800, kTop, 3700, 375, kSetupPoints, 1,
-                       Field::Machine},
-    ControlDescription{"Command2", ControlKind::Browse, u"浏览…", 5600, kTop - 15, 1300, 405, kSetupPoints, 2,
-                       Field::Machine, u"机床文件 (*.toml)|*.toml"},
+    kMachineLabel, kMachineField, kMachineBrowse,
     ControlDescription{"Label2", ControlKind::Label, u"工件清单：", 150, kTop + kRow + 30, 1600, 360, kSetupPoints, 3},
     ControlDescription{"Text2", ControlKind::TextField, u"工件清单.csv", 1800, kTop + kRow, 3700, 375, kSetupPoints,
                        4, Field::JobList},
