@@ -11,12 +11,12 @@
 namespace {
 
 kestrova::JobList HundredJobs() {
-  std::string csv = "名称,齿数,螺旋角,旋向\n";
+  std::string csv = "名称,齿数,模数,螺旋角,旋向\n";
   const int primes[] = {101, 103, 107, 109, 113, 127, 131, 137, 139, 149};
   for (int i = 0; i < 100; ++i) {
     const int teeth = i < 20 ? primes[i % 10] : 24 + (i * 7) % 90;
     const std::string angle = i % 3 == 0 ? "0" : "\"9°9'9\"\"\"";
-    csv += "J-" + std::to_string(i) + "," + std::to_string(teeth) + "," + angle + "," + (i % 2 ? "左" : "右") + "\n";
+    csv += "J-" + std::to_string(i) + "," + std::to_string(teeth) + ",3," + angle + "," + (i % 2 ? "左" : "右") + "\n";
   }
   return kestrova::ParseJobList(csv, u"bench.csv");
 }

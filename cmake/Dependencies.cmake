@@ -25,13 +25,30 @@ else()
   find_package(CLI11 CONFIG REQUIRED)
 endif()
 
-# fast-cpp-csv-parser, header-only, for the job lists: its folder alone, on
-# both systems.
-if(NOT EXISTS /usr/include/libfccp/csv.h)
-  message(FATAL_ERROR "libfccp-dev is missing: run scripts/install-deps.sh")
+# libcsv, for the job lists: it reads CSV as Excel does. Debian's library
+# here; for Windows, built as libcsv.dll from Debian's source of it, which
+# scripts/install-deps.sh --windows unpacks into KESTROVA_LIBCSV_SOURCE.
+if(CMAKE_CROSSCOMPILING)
+  set(KESTROVA_LIBCSV_SOURCE /usr/local/src/kestrova-libcsv CACHE PATH "libcsv's source (libcsv.c, csv.h)")
+  if(NOT EXISTS ${KESTROVA_LIBCSV_SOURCE}/libcsv.c)
+    message(FATAL_ERROR "libcsv's source is missing: run scripts/install-deps.sh --windows")
+  endif()
+  enable_language(C)
+  add_library(csv SHARED ${KESTROVA_LIBCSV_SOURCE}/libcsv.c)
+  set_target_properties(csv PROPERTIES PREFIX "lib" C_VISIBILITY_PRESET default)
+  target_include_directories(csv SYSTEM INTERFACE ${KESTROVA_LIBCSV_SOURCE})
+  target_link_options(csv PRIVATE -static-libgcc -Wl,--export-all-symbols)
+  add_library(libcsv::libcsv ALIAS csv)
+else()
+  find_library(KESTROVA_LIBCSV csv)
+  find_path(KESTROVA_LIBCSV_INCLUDE csv.h)
+  if(NOT KESTROVA_LIBCSV OR NOT KESTROVA_LIBCSV_INCLUDE)
+    message(FATAL_ERROR "libcsv-dev is missing: run scripts/install-deps.sh")
+  endif()
+  add_library(libcsv::libcsv UNKNOWN IMPORTED GLOBAL)
+  set_target_properties(libcsv::libcsv PROPERTIES IMPORTED_LOCATION ${KESTROVA_LIBCSV}
+                        INTERFACE_INCLUDE_DIRECTORIES ${KESTROVA_LIBCSV_INCLUDE})
 endif()
-add_library(fccp::fccp INTERFACE IMPORTED GLOBAL)
-target_include_directories(fccp::fccp SYSTEM INTERFACE /usr/include/libfccp)
 
 if(NOT CMAKE_CROSSCOMPILING)
   find_package(nlohmann_json CONFIG REQUIRED)

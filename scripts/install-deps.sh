@@ -27,7 +27,7 @@ packages=(
   xdg-utils x11-utils
   xvfb xauth
   clang libclang-rt-14-dev
-  libtomlplusplus-dev libfccp-dev
+  libtomlplusplus-dev libcsv-dev
   locales man-db groff-base libxml2-utils
 )
 

@@ -109,7 +109,7 @@ echo "ok   the sheet of the list's line 4 (z = 113) from jobs --sheets: one A4 p
 # The worst of both: a job's name of 87 characters, differential indexing,
 # the 200-character machine name and the 259-character path.
 job=$(printf 'JX-2026-第二车间减速机输出轴齿轮（客户图号见备注）%.0s' 1 2 3)
-printf '名称,齿数,螺旋角,齿宽\n%s,113,0,40\n' "$job" >"$deep/长名.csv"
+printf '名称,齿数,模数,螺旋角,齿宽\n%s,113,20,0,40\n' "$job" >"$deep/长名.csv"
 mkdir -p "$out/longjob"
 (cd "$deep" && "$root/build/src/cli/kestrova-cli" jobs 长名.csv --sheets "$out/longjob" >/dev/null)
 cp "$out/longjob/"2-*.html "$out/longjob.html"

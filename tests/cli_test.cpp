@@ -591,7 +591,7 @@ TEST_F(CliSetupTest, TheBrowsersVerdictCounts) {
 // sheets never go over a file; a failed job makes the exit status 1.
 TEST_F(CliSetupTest, JobsGiveEachJobTheSetupDocument) {
   WriteBytes(work() / "清单.csv", platform::EncodeText(
-                                    u"名称,齿数,螺旋角,旋向,齿宽\r\n甲,57,\"9°9'9\"\"\",左,40\r\n乙/丙,113,0,右,\r\n", "GBK"));
+                                    u"名称,齿数,模数,螺旋角,旋向,齿宽\r\n甲,57,20,\"9°9'9\"\"\",左,40\r\n乙/丙,113,20,0,右,\r\n", "GBK"));
   const Outcome jobs = Run({"jobs", "清单.csv", "--json"});
   ASSERT_EQ(jobs.status, 0) << jobs.err;
   const nlohmann::json doc = nlohmann::json::parse(jobs.out);
@@ -601,8 +601,8 @@ TEST_F(CliSetupTest, JobsGiveEachJobTheSetupDocument) {
     int line;
     std::string name;
   };
-  for (const Case& c : std::vector<Case>{{{"setup", "--teeth", "57", "--hand", "左", "--face-width", "40", "--json"}, 2, "甲"},
-                                         {{"setup", "--teeth", "113", "--angle", "0", "--json"}, 3, "乙/丙"}}) {
+  for (const Case& c : std::vector<Case>{{{"setup", "--teeth", "57", "--module", "20", "--hand", "左", "--face-width", "40", "--json"}, 2, "甲"},
+                                         {{"setup", "--teeth", "113", "--module", "20", "--angle", "0", "--json"}, 3, "乙/丙"}}) {
     nlohmann::json job = doc["jobs"][static_cast<std::size_t>(c.line - 2)];
     EXPECT_EQ(job["line"], c.line);
     EXPECT_EQ(job["name"], c.name);
@@ -640,7 +640,7 @@ TEST_F(CliSetupTest, JobsGiveEachJobTheSetupDocument) {
   EXPECT_EQ(ReadBytes(work() / "总表.html"), "mine");
 
   // A job that fails makes the status 1, the others still done.
-  WriteBytes(work() / "坏.csv", "齿数,螺旋角\n57,abc\n40,0\n");
+  WriteBytes(work() / "坏.csv", "齿数,模数,螺旋角\n57,3,abc\n40,3,0\n");
   const Outcome bad = Run({"jobs", "坏.csv"});
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.out.find("螺旋角 β“abc”不是角度"), std::string::npos) << bad.out;
@@ -667,6 +667,46 @@ TEST_F(CliSetupTest, JobsGiveEachJobTheSetupDocument) {
   EXPECT_EQ(no_box.status, 1);
   EXPECT_EQ(nlohmann::json::parse(no_box.out)["error"]["kind"], "FileNotFound");
   EXPECT_EQ(nlohmann::json::parse(no_box.out).count("jobs"), 0u);
+}
+
+// Lists typed with inch marks and angle marks unquoted, or saved as Excel's
+// "Unicode 文本" or with semicolons: every job gets its own set-up, the same
+// document setup gives for its cells.
+TEST_F(CliSetupTest, JobsReadAsExcelReadsThem) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+  };
+  const std::string tabs = "名称\t齿数\t模数\t螺旋角\t旋向\r\n2\" 泵轴齿轮\t40\t3\t0\t右旋\r\n"
+                           "JX-202\t57\t3\t9°9'9\"\tL\r\n3\" 法兰齿轮\t113\t3\t0\tR\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (const char16_t c : FromUtf8(tabs)) utf16 += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  for (const Case& c : std::vector<Case>{
+           {"commas", "名称,齿数,模数,螺旋角,旋向\n2\" 泵轴齿轮,40,3,0,右\nJX-202,57,3,9°9'9\",左\n3\" 法兰齿轮,113,3,0,右\n"},
+           {"sep=;", "sep=;\n名称;齿数;模数;螺旋角;旋向\n2\" 泵轴齿轮;40;3;0;右\nJX-202;57;3;9°9'9\";左\n3\" 法兰齿轮;113;3;0;右\n"},
+           {"Unicode 文本", utf16}}) {
+    WriteBytes(work() / "英寸.csv", c.bytes);
+    const Outcome jobs = Run({"jobs", "英寸.csv", "--json"});
+    ASSERT_EQ(jobs.status, 0) << c.name << jobs.out << jobs.err;
+    const nlohmann::json doc = nlohmann::json::parse(jobs.out);
+    ASSERT_EQ(doc["jobs"].size(), 3u) << c.name;
+    const std::vector<std::vector<std::string>> alone = {
+        {"setup", "--teeth", "40", "--module", "3", "--angle", "0", "--json"},
+        {"setup", "--teeth", "57", "--module", "3", "--hand", "左", "--json"},
+        {"setup", "--teeth", "113", "--module", "3", "--angle", "0", "--json"}};
+    const int first = c.name == "sep=;" ? 3 : 2;
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+      nlohmann::json job = doc["jobs"][i];
+      EXPECT_EQ(job["line"], first + static_cast<int>(i)) << c.name;
+      job.erase("line");
+      job.erase("name");
+      nlohmann::json expected = nlohmann::json::parse(Run(alone[i]).out);
+      expected.erase("sheet");
+      EXPECT_EQ(job, expected) << c.name << " line " << first + static_cast<int>(i);
+    }
+    EXPECT_EQ(doc["jobs"][0]["name"], "2\" 泵轴齿轮") << c.name;
+    EXPECT_EQ(doc["jobs"][2]["name"], "3\" 法兰齿轮") << c.name;
+  }
 }
 
 TEST_F(CliSetupTest, UsageErrors) {

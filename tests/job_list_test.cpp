@@ -24,51 +24,122 @@ std::string Cell(const JobRow& row, JobColumn column) {
   return cell ? U8(*cell) : "(none)";
 }
 
+std::string Crlf(const std::string& text, const std::string& end = "\r\n") {
+  std::string out;
+  for (char c : text) out += c == '\n' ? end : std::string(1, c);
+  return out;
+}
+
+// UTF-16 with its BOM, as Excel's "Unicode 文本" saves it.
+std::string Utf16(const std::string& utf8, bool little) {
+  std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t c : U16(utf8)) {
+    const char low = static_cast<char>(c & 0xFF);
+    const char high = static_cast<char>(c >> 8);
+    out += little ? std::string{low, high} : std::string{high, low};
+  }
+  return out;
+}
+
 // The same two jobs, saved every way a shop saves them.
 TEST(JobList, EncodingsLayoutsAndColumnNames) {
-  const std::string utf8 = "名称,齿数,螺旋角,旋向\n" "A-1,113,0,右\n" "B-2,57,\"9°9'9\"\"\",左\n";
-  auto crlf = [](std::string text) {
-    std::string out;
-    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-  };
+  const std::string utf8 = "名称,齿数,模数,螺旋角,旋向\n" "A-1,113,3,0,右\n" "B-2,57,2.5,\"9°9'9\"\"\",左\n";
+  const std::string tabs = "名称\t齿数\t模数\t螺旋角\t旋向\n" "A-1\t113\t3\t0\t右\n" "B-2\t57\t2.5\t9°9'9\"\t左\n";
   struct Case {
     std::string name;
     std::string bytes;
+    int first_line = 2;
   };
   const std::vector<Case> cases = {
-      {"CSV (逗号分隔): GBK, CR LF", crlf(platform::EncodeText(U16(utf8), "GBK"))},
-      {"CSV UTF-8: a BOM, CR LF", "\xEF\xBB\xBF" + crlf(utf8)},
-      {"UTF-8, LF, no end to the last line", utf8.substr(0, utf8.size() - 1)},
-      {"English names in another order", "hand,angle,teeth,name\n右,0,113,A-1\n左,\"9°9'9\"\"\",57,B-2\n"},
-      {"mixed names, blanks around cells, an unknown column and a blank line",
-       "备注, teeth ,name,螺旋角, hand\nx, 113 ,A-1,0,右\n\n,57,B-2,\"9°9'9\"\"\",左\n"},
+      {"CSV (逗号分隔): GBK, CR LF", Crlf(platform::EncodeText(U16(utf8), "GBK"))},
+      {"CSV UTF-8: a BOM, CR LF", "\xEF\xBB\xBF" + Crlf(utf8)},
+      {"UTF-8 without a BOM, LF, no end to the last line", utf8.substr(0, utf8.size() - 1)},
+      {"Excel for Mac: CR alone", Crlf(utf8, "\r")},
+      {"Unicode 文本: UTF-16 LE, tabs, CR LF", Utf16(Crlf(tabs), true)},
+      {"UTF-16 BE, tabs", Utf16(tabs, false)},
+      {"sep=; names the separator", "sep=;\r\n名称;齿数;模数;螺旋角;旋向\r\nA-1;113;3;0;右\r\nB-2;57;2.5;9°9'9\";左\r\n", 3},
+      {"semicolons without sep=", "名称;齿数;模数;螺旋角;旋向\nA-1;113;3;0;右\nB-2;57;2,5;9°9'9\";左\n"},
+      {"English names in another order and case", "Hand,ANGLE,Teeth,MODULE,name\n右,0,113,3,A-1\n左,9°9'9\",57,2.5,B-2\n"},
+      {"units, symbols and the window's labels", "名称,齿数 z=,模数(mm),螺旋角 β,工件旋向：\nA-1,113,3,0,右\nB-2,57,2.5,9°9'9\",左\n"},
+      {"法向模数 mn= and 齿宽（mm）", "名称,齿数,法向模数 mn=,螺旋角,旋向,齿宽（mm）\nA-1,113,3,0,右,\nB-2,57,2.5,9°9'9\",左,\n"},
+      {"blanks around cells, an unknown column, a blank line, a trailing comma",
+       "备注, teeth ,name,螺旋角, hand,模数\nx, 113 ,A-1,0,右,3,\n\n,57,B-2,\"9°9'9\"\"\",左,2.5\n", 2},
   };
   for (const Case& c : cases) {
     const JobList list = ParseJobList(c.bytes, u"清单.csv");
     ASSERT_EQ(list.rows.size(), 2u) << c.name;
-    EXPECT_TRUE(list.present[static_cast<std::size_t>(JobColumn::Teeth)]) << c.name;
-    EXPECT_FALSE(list.present[static_cast<std::size_t>(JobColumn::Module)]) << c.name;
+    EXPECT_FALSE(list.rows[0].problem) << c.name << ": " << U8(list.rows[0].problem.value_or(u""));
+    EXPECT_FALSE(list.rows[1].problem) << c.name << ": " << U8(list.rows[1].problem.value_or(u""));
+    EXPECT_FALSE(list.present[static_cast<std::size_t>(JobColumn::Starts)]) << c.name;
     EXPECT_EQ(Cell(list.rows[0], JobColumn::Name), "A-1") << c.name;
     EXPECT_EQ(Cell(list.rows[0], JobColumn::Teeth), "113") << c.name;
+    EXPECT_EQ(Cell(list.rows[0], JobColumn::Module), "3") << c.name;
     EXPECT_EQ(Cell(list.rows[1], JobColumn::Angle), "9°9'9\"") << c.name;
     EXPECT_EQ(Cell(list.rows[1], JobColumn::Hand), "左") << c.name;
-    EXPECT_EQ(Cell(list.rows[1], JobColumn::Module), "(none)") << c.name;
-    EXPECT_EQ(list.rows[0].line, 2) << c.name;
+    EXPECT_EQ(Cell(list.rows[1], JobColumn::Starts), "(none)") << c.name;
+    EXPECT_EQ(list.rows[0].line, c.first_line) << c.name;
+    EXPECT_EQ(list.rows[1].line, c.first_line + (c.name.starts_with("blanks") ? 2 : 1)) << c.name;
   }
 }
 
-// Quoted cells hold commas, quotes and line breaks; a row's line is where it starts.
-TEST(JobList, QuotedCells) {
-  const JobList list = ParseJobList(
-      "name,teeth,module\n\"A, 输出轴\",57,3\n\"第二\nthird line\",40,\"2\"\n\"say \"\"x\"\"\",24,1\n", u"l.csv");
-  ASSERT_EQ(list.rows.size(), 3u);
-  EXPECT_EQ(Cell(list.rows[0], JobColumn::Name), "A, 输出轴");
-  EXPECT_EQ(Cell(list.rows[1], JobColumn::Name), "第二\nthird line");
-  EXPECT_EQ(Cell(list.rows[1], JobColumn::Module), "2");
-  EXPECT_EQ(list.rows[1].line, 3);
-  EXPECT_EQ(list.rows[2].line, 5);
-  EXPECT_EQ(Cell(list.rows[2], JobColumn::Name), "say \"x\"");
+// A quote opens a quoted cell only as the cell's first character, as in
+// Excel: an inch mark or the seconds of an angle typed unquoted are text,
+// and never join two jobs into one.
+TEST(JobList, QuotesAsExcelReadsThem) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::vector<std::string> names;  // of the rows, in order
+    std::vector<int> lines;
+  };
+  const std::vector<Case> cases = {
+      {"inch marks in unquoted names",
+       "名称,齿数,模数,螺旋角\n2\" 泵轴齿轮,40,3,0\nJX-202,57,3,0\n3\" 法兰齿轮,113,3,0\nJX-204,24,3,0\n",
+       {"2\" 泵轴齿轮", "JX-202", "3\" 法兰齿轮", "JX-204"}, {2, 3, 4, 5}},
+      {"angles with their marks, unquoted",
+       "名称,齿数,模数,螺旋角\nA,40,3,9°9'9\"\nB,57,3,0\nC,113,3,15°30'20\"\nD,24,3,0\n",
+       {"A", "B", "C", "D"}, {2, 3, 4, 5}},
+      {"quoted cells: a comma, a doubled quote, a line break as Excel writes it (LF in a CR LF file)",
+       "名称,齿数,模数,螺旋角\r\n\"A, 输出轴\",57,3,0\r\n\"第二\nthird line\",40,\"2\",0\r\n\"say \"\"x\"\"\",24,1,0\r\n",
+       {"A, 输出轴", "第二\nthird line", "say \"x\""}, {2, 3, 5}},
+      {"a quoted cell's CR LF reads as LF", "名称,齿数,模数,螺旋角\n\"a\r\nb\",57,3,0\n", {"a\nb"}, {2}},
+  };
+  for (const Case& c : cases) {
+    const JobList list = ParseJobList(c.bytes, u"l.csv");
+    ASSERT_EQ(list.rows.size(), c.names.size()) << c.name;
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      EXPECT_EQ(Cell(list.rows[i], JobColumn::Name), c.names[i]) << c.name;
+      EXPECT_EQ(list.rows[i].line, c.lines[i]) << c.name;
+      EXPECT_FALSE(list.rows[i].problem) << c.name;
+    }
+  }
+  const JobList angles = ParseJobList(cases[1].bytes, u"l.csv");
+  EXPECT_EQ(Cell(angles.rows[2], JobColumn::Teeth), "113");
+  EXPECT_EQ(Cell(angles.rows[2], JobColumn::Angle), "15°30'20\"");
+}
+
+TEST(JobColumnOfHeader, EveryLabelOfTheSetupWindowNamesItsColumn) {
+  struct Case {
+    std::u16string label;
+    JobColumn column;
+  };
+  for (const Case& c : std::vector<Case>{{u"齿数 z=", JobColumn::Teeth},
+                                         {u"法向模数 mn=", JobColumn::Module},
+                                         {u"螺旋角 β=", JobColumn::Angle},
+                                         {u"工件旋向：", JobColumn::Hand},
+                                         {u"进给量 f=", JobColumn::Feed},
+                                         {u"滚刀头数 K=", JobColumn::Starts},
+                                         {u"滚刀导程角 λ=", JobColumn::LeadAngle},
+                                         {u"齿宽 B(mm)=", JobColumn::FaceWidth},
+                                         {u"滚刀旋向：", JobColumn::HobHand},
+                                         {u"进给方向：", JobColumn::FeedDirection},
+                                         {u" Hob_Lead_Angle ", JobColumn::LeadAngle},
+                                         {u"齿宽【mm】", JobColumn::FaceWidth}}) {
+    EXPECT_EQ(JobColumnOfHeader(c.label), c.column) << U8(c.label);
+  }
+  for (const std::u16string& other : {u"备注", u"齿数2", u"", u"teethx", u"模"}) {
+    EXPECT_FALSE(JobColumnOfHeader(other)) << U8(other);
+  }
 }
 
 TEST(JobList, WhatIsNoJobList) {
@@ -78,12 +149,15 @@ TEST(JobList, WhatIsNoJobList) {
   };
   const std::vector<Case> cases = {
       {std::string("\x89PNG\r\n\x1a\n\0\0\0", 12), "不是 CSV 文本文件"},
-      {"name,module\nA,3\n", "没有“齿数”（teeth）这一列"},
-      {"齿数,teeth\n1,2\n", "是同一列"},
-      {"齿数,齿数\n1,2\n", "有两列同名"},
-      {"name,teeth\n\"A,57\n", "的引号没有配对"},
-      {"", "第 1 行不是列名"},
-      {"名称,齿数\r\n\r\n,\r\n", "里没有工件"},
+      {"name,module,angle\nA,3,0\n", "工件清单缺少“齿数”一列"},
+      {"名称,齿数,螺旋角\nA,57,0\n", "工件清单缺少“模数”一列"},
+      {"名称,齿数,模数\nA,57,3\n", "工件清单缺少“螺旋角”一列（直齿填 0）"},
+      {"齿数,teeth,模数,螺旋角\n1,2,3,0\n", "第 1 行“齿数”和“teeth”是同一列"},
+      {"\n齿数,模数(mm),模数,螺旋角\n1,2,3,0\n", "第 2 行“模数(mm)”和“模数”是同一列"},
+      {"name,teeth,module,angle\n\"A,57,3,0\n", "第 2 行的引号没有配对"},
+      {"", "里没有表头"},
+      {"名称,齿数,模数,螺旋角\r\n\r\n,,,\r\n", "第 1 行的表头之下没有一行"},
+      {"\xFF\xFE\x41", "不是完整的 UTF-16 文本"},
   };
   for (const Case& c : cases) {
     EXPECT_RUN_FAILURE(ParseJobList(c.bytes, u"l.csv"), FailureKind::BadJobList, c.message) << c.message;
@@ -93,21 +167,30 @@ TEST(JobList, WhatIsNoJobList) {
 // A row's texts: its cells, the window's initial texts where the list has no
 // column; an empty cell fails, but not in 名称, 导程角 or 齿宽.
 TEST(JobList, RowsBecomeSetupTexts) {
-  const JobList list = ParseJobList("齿数,螺旋角,导程角,齿宽\n57,15,,\n40,,3°,30\n", u"l.csv");
+  const JobList list = ParseJobList("名称,齿数,模数,螺旋角,导程角,齿宽\nA,57,3,15,,\nB,40,3,,3°,30\n", u"l.csv");
   const SetupTexts first = JobSetupTexts(list.rows[0], u"机床.toml", std::nullopt);
   EXPECT_EQ(first.teeth, u"57");
   EXPECT_EQ(first.angle, u"15");
-  EXPECT_EQ(first.module, InitialSetupTexts().module);
+  EXPECT_EQ(first.module, u"3");
   EXPECT_EQ(first.lead_angle, u"");
   EXPECT_EQ(first.face_width, u"");
+  // The columns the list lacks take their defaults.
+  EXPECT_EQ(first.starts, u"1");
+  EXPECT_EQ(first.hand, u"右");
+  EXPECT_EQ(first.hob_hand, u"右");
+  EXPECT_EQ(first.feed, u"1");
+  EXPECT_EQ(first.feed_direction, u"向下");
   EXPECT_RUN_FAILURE(JobSetupTexts(list.rows[1], u"机床.toml", std::nullopt), FailureKind::InvalidArgument,
-                     "第 3 行，列“螺旋角”（angle）为空");
-  // A row with too few cells fails alone, among good ones.
-  const JobList ragged = ParseJobList("齿数,螺旋角\n57,15\n40\n24,0\n", u"l.csv");
-  ASSERT_EQ(ragged.rows.size(), 3u);
+                     "第 3 行（B，z = 40），列“螺旋角”（angle）为空");
+  // A row short of cells, or with more text than the header has columns,
+  // may have its cells shifted: it fails alone, among good ones.
+  const JobList ragged = ParseJobList("齿数,模数,螺旋角\n57,3,15\n40,3\n24,1,0,\n30,3,0,7\n", u"l.csv");
+  ASSERT_EQ(ragged.rows.size(), 4u);
   EXPECT_RUN_FAILURE(JobSetupTexts(ragged.rows[1], u"机床.toml", std::nullopt), FailureKind::BadJobList,
-                     "第 3 行列数比第 1 行少");
+                     "第 3 行（z = 40）列数比表头少");
   EXPECT_EQ(JobSetupTexts(ragged.rows[2], u"机床.toml", std::nullopt).teeth, u"24");
+  EXPECT_RUN_FAILURE(JobSetupTexts(ragged.rows[3], u"机床.toml", std::nullopt), FailureKind::BadJobList,
+                     "第 5 行（z = 30）列数比表头多");
 }
 
 class JobsRunTest : public testing::SetupEnvironment {};
@@ -117,7 +200,8 @@ class JobsRunTest : public testing::SetupEnvironment {};
 // smaller first on the tie.
 TEST_F(JobsRunTest, EveryJobAndTheGearsWorthBuying) {
   const JobList list = ParseJobList(
-      "名称,齿数,螺旋角\nA,113,0\nB,226,0\nC,109,0\nD,107,0\nE,57,\"9°9'9\"\"\"\nF,abc,0\n", u"l.csv");
+      "名称,齿数,模数,螺旋角\nA,113,20,0\nB,226,20,0\nC,109,20,0\nD,107,20,0\nE,57,20,\"9°9'9\"\"\"\nF,abc,20,0\n",
+      u"l.csv");
   const std::u16string machine = (work() / "机床.toml").u16string();
   const JobsResult run = JobsRun(list, ReadSetupMachine(machine, std::nullopt), 2);
   ASSERT_EQ(run.jobs.size(), 6u);

@@ -523,7 +523,7 @@ TEST_F(JobsWindowTest, EnterWritesTheOverviewAndOpensItInTheBrowser) {
 
 // Jobs that fail are on the overview; the box says how many.
 TEST_F(JobsWindowTest, FailedJobsAreSaidInABoxOverTheOverview) {
-  WriteBytes(work() / "工件清单.csv", "名称,齿数\r\nA,57\r\nB,abc\r\nC,2000\r\n");
+  WriteBytes(work() / "工件清单.csv", "名称,齿数,模数,螺旋角\r\nA,57,3,0\r\nB,abc,3,0\r\nC,2000,3,0\r\n");
   const QString message = PressAndCloseMessageBox();
   EXPECT_TRUE(message.contains("共 3 个工件，其中 2 个没有配出挂轮")) << message.toStdString();
   ASSERT_EQ(Pages().size(), 1u);
@@ -537,7 +537,7 @@ TEST_F(JobsWindowTest, AFailureShowsTheBoxAndGoesToTheFieldAtFault) {
   std::string profile = ReadBytes(work() / "机床.toml");
   const std::size_t library = profile.find("挂轮库.txt");
   WriteBytes(work() / "无库.toml", profile.replace(library, std::string("挂轮库.txt").size(), "没有.txt"));
-  WriteBytes(work() / "表头.csv", "名称,齿数\r\n");
+  WriteBytes(work() / "表头.csv", "名称,齿数,模数,螺旋角\r\n");
   struct Case {
     const char* field;
     std::string text;

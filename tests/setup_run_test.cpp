@@ -218,6 +218,38 @@ TEST_F(SetupRunTest, TheHandsAndTheFeedDirectionSignTheHelixShare) {
   EXPECT_EQ(Direction(spur, spur.setups[0]), 0);
 }
 
+// A hand as the program writes it and as shops write it; the ideographic
+// full stop of a Chinese input method as the decimal point.
+TEST_F(SetupRunTest, HandsAndDecimalPointsAsShopsTypeThem) {
+  struct Case {
+    std::u16string hand;
+    int h;
+  };
+  for (const Case& c : std::vector<Case>{{u"右旋", 1}, {u"R", 1}, {u"r", 1}, {u" 右 ", 1},
+                                         {u"左旋", -1}, {u"L", -1}, {u"l", -1}}) {
+    SetupTexts texts = Texts();
+    texts.hand = c.hand;
+    EXPECT_EQ(SetupRun(texts).hands_sign, c.h) << testing::U8(c.hand);
+  }
+  SetupTexts texts = Texts();
+  texts.hob_hand = u"右手";
+  EXPECT_RUN_FAILURE(SetupRun(texts), FailureKind::InvalidArgument, "须为“左”或“右”");
+
+  texts = Texts();
+  texts.module = u"2.5";
+  texts.face_width = u"40";
+  texts.feed = u"1";
+  const SetupResult point = SetupRun(texts);
+  texts.module = u"2。5";
+  texts.face_width = u"40。0";
+  texts.feed = u"1。0";
+  const SetupResult stop = SetupRun(texts);
+  EXPECT_EQ(stop.differential_target, point.differential_target);
+  EXPECT_EQ(stop.inputs.module, point.inputs.module);
+  EXPECT_EQ(stop.face_width_mm, point.face_width_mm);
+  EXPECT_EQ(stop.feed->mm_per_turn, point.feed->mm_per_turn);
+}
+
 // Without the feed chain the machine cannot index differentially: the
 // differential method says which keys would enable it; auto fails as exact.
 TEST_F(SetupRunTest, WithoutAFeedChainDifferentialIndexingIsUnavailable) {

@@ -1,10 +1,6 @@
 #include "app/job_list.h"
 
-#define CSV_IO_NO_THREAD  // one small list: no reader thread
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wstringop-truncation"  // the parser copies its file name with strncpy
 #include <csv.h>
-#pragma GCC diagnostic pop
 
 #include <algorithm>
 #include <cstdint>
@@ -24,10 +20,6 @@ namespace {
 // A list is a few hundred rows; anything much larger is another file.
 constexpr std::uint64_t kJobListLimit = 1 << 20;
 
-// Stands for a line break inside a quoted cell while the parser, which reads
-// line by line, takes the row: the record separator, never in a text file.
-constexpr char kBreak = '\x1E';
-
 constexpr std::array<std::array<std::string_view, 2>, kJobColumns> kNames = {{
     {"名称", "name"},          {"齿数", "teeth"},        {"模数", "module"},
     {"螺旋角", "angle"},       {"头数", "starts"},       {"旋向", "hand"},
@@ -35,122 +27,235 @@ constexpr std::array<std::array<std::string_view, 2>, kJobColumns> kNames = {{
     {"进给量", "feed"},        {"进给方向", "feed_direction"},
 }};
 
+// Other words for a column: the window's labels where they differ.
+struct Alias {
+  std::u16string_view name;
+  JobColumn column;
+};
+constexpr std::array<Alias, 4> kAliases = {{
+    {u"法向模数", JobColumn::Module},
+    {u"工件旋向", JobColumn::Hand},
+    {u"滚刀头数", JobColumn::Starts},
+    {u"滚刀导程角", JobColumn::LeadAngle},
+}};
+
+constexpr std::array<JobColumn, 3> kRequired = {JobColumn::Teeth, JobColumn::Module, JobColumn::Angle};
+
+std::size_t Index(JobColumn column) { return static_cast<std::size_t>(column); }
+
 [[noreturn]] void Bad(std::u16string_view file, std::u16string_view what) {
   throw RunFailure(FailureKind::BadJobList, u"“" + std::u16string(file) + u"”" + std::u16string(what));
 }
 
 std::u16string LineText(int line) { return u"第 " + AsciiText(std::to_string(line)) + u" 行"; }
 
-// The logical lines of the text, each with the file line it starts on: a
-// line whose quotes are not all closed goes on in the next (in RFC 4180 a
-// quote inside a quoted cell is doubled, so an odd count leaves one open).
-struct Lines {
-  std::string joined;          // the logical lines, each ended by '\n'
-  std::vector<int> first_line; // by logical line
-  bool open_at_end = false;
-};
-Lines LogicalLines(std::string_view text) {
-  Lines lines;
+// A row as the CSV has it: its cells and the file line it starts on.
+struct CsvRow {
   int line = 0;
-  bool open = false;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    std::string_view piece = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (piece.ends_with('\r')) piece.remove_suffix(1);
+  std::vector<std::string> cells;
+};
+
+struct CsvRows {
+  std::vector<CsvRow> rows;
+  int open_quote_line = 0;  // where a quoted cell never closed starts, or 0
+};
+
+// Splits `text` into rows with libcsv, which reads as Excel does in its
+// lenient mode (a quote opens a cell only as its first character). The
+// text goes in a line at a time so that each row knows the line it starts
+// on. Reads at most `most` rows.
+CsvRows ReadCsvRows(std::string_view text, char separator, int first_line, std::size_t most) {
+  struct Reading {
+    CsvRows out;
+    CsvRow row;
+    bool row_open = false;  // a line of the current row has been given
+    bool full = false;
+  } reading;
+  auto cell = [](void* bytes, std::size_t size, void* data) {
+    auto& r = *static_cast<Reading*>(data);
+    std::string value(static_cast<const char*>(bytes), size);
+    // A line break typed in a cell is LF, whatever the file's line ends.
+    std::string tidy;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (value[i] != '\r') {
+        tidy += value[i];
+      } else if (i + 1 == value.size() || value[i + 1] != '\n') {
+        tidy += '\n';
+      }
+    }
+    r.row.cells.push_back(std::move(tidy));
+  };
+  auto row_end = [](int, void* data) {
+    auto& r = *static_cast<Reading*>(data);
+    r.out.rows.push_back(std::move(r.row));
+    r.row = {};
+    r.row_open = false;
+  };
+  csv_parser parser;
+  if (csv_init(&parser, 0) != 0) throw std::bad_alloc();
+  csv_set_delim(&parser, static_cast<unsigned char>(separator));
+  int line = first_line;
+  while (!text.empty() && reading.out.rows.size() < most) {
+    std::size_t end = text.find_first_of("\r\n");
+    std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end != std::string_view::npos && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++next;
+    const std::string_view piece = text.substr(0, next);
+    text.remove_prefix(next);
+    // libcsv starts no row on a line of blanks; on anything else it does.
+    const std::string_view content = piece.substr(0, std::min(end, piece.size()));
+    const bool starts_row = content.find_first_not_of(separator == '\t' ? " " : " \t") != std::string_view::npos;
+    if (!reading.row_open && starts_row) reading.row.line = line, reading.row_open = true;
+    if (csv_parse(&parser, piece.data(), piece.size(), cell, row_end, &reading) != piece.size()) {
+      csv_free(&parser);
+      throw std::bad_alloc();  // lenient mode fails only for want of memory
+    }
     ++line;
-    // A blank line is no row (Excel leaves none; a hand-edited list may).
-    if (!open && piece.find_first_not_of(" \t,") == std::string_view::npos) continue;
-    if (!open) lines.first_line.push_back(line);
-    lines.joined += piece;
-    if (std::count(piece.begin(), piece.end(), '"') % 2 == 1) open = !open;
-    lines.joined += open ? kBreak : '\n';
   }
-  lines.open_at_end = open;
-  return lines;
+  // Ended by a line break, the text leaves libcsv inside a row only when a
+  // quoted cell never closed: libcsv then hands that row over at the end.
+  if (reading.out.rows.size() < most) {
+    const int open_line = reading.row.line;
+    csv_parse(&parser, "\n", 1, cell, row_end, &reading);
+    const std::size_t before = reading.out.rows.size();
+    csv_fini(&parser, cell, row_end, &reading);
+    if (reading.out.rows.size() > before) reading.out.open_quote_line = open_line;
+  }
+  csv_free(&parser);
+  return std::move(reading.out);
+}
+
+// The list's text as UTF-8: UTF-16 with its BOM, UTF-8, or else GB18030.
+std::string ListText(std::string_view bytes, std::u16string_view file) {
+  const bool little = bytes.starts_with("\xFF\xFE");
+  if (little || bytes.starts_with("\xFE\xFF")) {
+    if (bytes.size() % 2 != 0) Bad(file, u"不是完整的 UTF-16 文本（字节数为奇数）");
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (std::size_t i = 2; i < bytes.size(); i += 2) {
+      const auto low = static_cast<unsigned char>(bytes[little ? i : i + 1]);
+      const auto high = static_cast<unsigned char>(bytes[little ? i + 1 : i]);
+      text += static_cast<char16_t>(high << 8 | low);
+    }
+    return ToUtf8(text);
+  }
+  std::string text = platform::Utf8OrGb18030(bytes);
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  return text;
+}
+
+// Excel's first line "sep=;" names the separator.
+std::optional<char> NamedSeparator(std::string_view text) {
+  const std::string_view first = text.substr(0, text.find_first_of("\r\n"));
+  if (first.size() < 5 || first.find_first_not_of(" \t", 5) != std::string_view::npos) return std::nullopt;
+  std::string head(first.substr(0, 4));
+  std::transform(head.begin(), head.end(), head.begin(), [](char c) { return static_cast<char>(c | 0x20); });
+  if (head != "sep=" || first[4] == '"') return std::nullopt;
+  return first[4];
+}
+
+std::size_t KnownColumns(const CsvRow& header) {
+  return static_cast<std::size_t>(std::count_if(header.cells.begin(), header.cells.end(), [](const std::string& c) {
+    return JobColumnOfHeader(FromUtf8(c)).has_value();
+  }));
 }
 
 }  // namespace
 
-std::array<std::string_view, 2> JobColumnNames(JobColumn column) { return kNames[static_cast<std::size_t>(column)]; }
+std::array<std::string_view, 2> JobColumnNames(JobColumn column) { return kNames[Index(column)]; }
+
+std::optional<JobColumn> JobColumnOfHeader(std::u16string_view cell) {
+  auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000'; };
+  while (!cell.empty() && blank(cell.front())) cell.remove_prefix(1);
+  // The name ends where its unit or symbol starts: 模数(mm), 齿数 z=, 旋向：
+  const std::size_t end = cell.find_first_of(u" \t\u3000(（[【：:=");
+  std::u16string name(cell.substr(0, end));
+  for (char16_t& c : name) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  }
+  for (std::size_t c = 0; c < kJobColumns; ++c) {
+    if (name == FromUtf8(kNames[c][0]) || name == FromUtf8(kNames[c][1])) return static_cast<JobColumn>(c);
+  }
+  for (const Alias& alias : kAliases) {
+    if (name == alias.name) return alias.column;
+  }
+  return std::nullopt;
+}
 
 JobList ParseJobList(std::string_view bytes, std::u16string_view file) {
-  if (bytes.find('\0') != std::string_view::npos) Bad(file, u"不是 CSV 文本文件（含有 NUL 字节）");
-  // UTF-8 as it is, else the GB18030 of Excel's "CSV (逗号分隔)" on a Chinese Windows.
-  std::string text = platform::Utf8OrGb18030(bytes);
-  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-  if (text.find(kBreak) != std::string::npos) Bad(file, u"不是 CSV 文本文件（含有控制字符）");
-  const Lines lines = LogicalLines(text);
-  if (lines.open_at_end) Bad(file, LineText(lines.first_line.back()) + u"的引号没有配对");
+  std::string text = ListText(bytes, file);
+  if (text.find('\0') != std::string::npos) Bad(file, u"不是 CSV 文本文件（含有 NUL 字节）");
 
   JobList list;
-  using Reader = io::CSVReader<2 * kJobColumns, io::trim_chars<' ', '\t'>, io::double_quote_escape<',', '"'>>;
-  Reader reader("list", lines.joined.data(), lines.joined.data() + lines.joined.size());
-  try {
-    // Both names of every column, Chinese then English: cell 2c or 2c + 1.
-    [&]<std::size_t... name>(std::index_sequence<name...>) {
-      reader.read_header(io::ignore_extra_column | io::ignore_missing_column,
-                         std::string(kNames[name / 2][name % 2])...);
-    }(std::make_index_sequence<2 * kJobColumns>{});
-  } catch (const io::error::duplicated_column_in_header&) {
-    Bad(file, u"第 1 行有两列同名");
-  } catch (const io::error::base&) {
-    Bad(file, u"第 1 行不是列名");
-  }
-  std::array<std::size_t, kJobColumns> cell_of{};  // which of the two names the header uses
-  for (std::size_t c = 0; c < kJobColumns; ++c) {
-    const bool chinese = reader.has_column(std::string(kNames[c][0]));
-    const bool english = reader.has_column(std::string(kNames[c][1]));
-    if (chinese && english) {
-      Bad(file, u"第 1 行“" + FromUtf8(kNames[c][0]) + u"”和“" + FromUtf8(kNames[c][1]) + u"”是同一列");
+  int first_line = 1;
+  if (const std::optional<char> named = NamedSeparator(text)) {
+    list.separator = *named;
+    const std::size_t end = text.find_first_of("\r\n");
+    std::size_t next = end == std::string::npos ? text.size() : end + 1;
+    if (end != std::string::npos && text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
+    text.erase(0, next);
+    first_line = 2;
+  } else {
+    // The separator that makes the header name the most columns; comma first on a tie.
+    std::size_t best = 0;
+    for (const char candidate : {',', ';', '\t'}) {
+      const CsvRows header = ReadCsvRows(text, candidate, 1, 1);
+      const std::size_t known = header.rows.empty() ? 0 : KnownColumns(header.rows[0]);
+      if (known > best) best = known, list.separator = candidate;
     }
-    list.present[c] = chinese || english;
-    cell_of[c] = chinese ? 2 * c : 2 * c + 1;
   }
-  if (!list.present[static_cast<std::size_t>(JobColumn::Teeth)]) {
-    Bad(file, u"不是工件清单：第 1 行没有“齿数”（teeth）这一列");
+  CsvRows csv = ReadCsvRows(text, list.separator, first_line, static_cast<std::size_t>(-1));
+  if (csv.open_quote_line != 0) Bad(file, LineText(csv.open_quote_line) + u"的引号没有配对");
+  if (csv.rows.empty()) Bad(file, u"里没有表头：文件是空的");
+  const CsvRow& header = csv.rows.front();
+  list.header_line = header.line;
+  const std::u16string header_text = LineText(header.line);
+
+  std::array<std::optional<std::size_t>, kJobColumns> cell_of{};  // each column's cell in a row
+  for (std::size_t i = 0; i < header.cells.size(); ++i) {
+    const std::optional<JobColumn> column = JobColumnOfHeader(FromUtf8(header.cells[i]));
+    if (!column) continue;
+    std::optional<std::size_t>& cell = cell_of[Index(*column)];
+    if (cell) {
+      Bad(file, header_text + u"“" + FromUtf8(header.cells[*cell]) + u"”和“" + FromUtf8(header.cells[i]) +
+                    u"”是同一列");
+    }
+    cell = i;
+  }
+  for (std::size_t c = 0; c < kJobColumns; ++c) list.present[c] = cell_of[c].has_value();
+  for (const JobColumn column : kRequired) {
+    if (!list.present[Index(column)]) {
+      Bad(file, u"：工件清单缺少“" + FromUtf8(kNames[Index(column)][0]) + u"”一列" +
+                    (column == JobColumn::Angle ? u"（直齿填 0）" : u""));
+    }
   }
 
-  std::array<std::string, 2 * kJobColumns> cell;
-  for (std::size_t logical = 1;; ++logical) {
-    for (std::string& c : cell) c.clear();
-    bool got = false;
-    const int line = logical < lines.first_line.size() ? lines.first_line[logical] : 0;
-    std::optional<std::u16string> problem;
-    try {
-      got = std::apply([&](auto&... c) { return reader.read_row(c...); }, cell);
-    } catch (const io::error::too_few_columns&) {
-      got = true, problem = u"列数比第 1 行少";
-    } catch (const io::error::too_many_columns&) {
-      got = true, problem = u"列数比第 1 行多";
-    } catch (const io::error::base& error) {
-      got = true, problem = u"读不出（" + FromUtf8(error.what()) + u"）";
+  for (std::size_t r = 1; r < csv.rows.size(); ++r) {
+    const CsvRow& csv_row = csv.rows[r];
+    if (std::all_of(csv_row.cells.begin(), csv_row.cells.end(), [](const std::string& c) { return c.empty(); })) {
+      continue;  // a row of separators alone: no job
     }
-    if (!got) break;
-    if (problem) {
-      // The row fails alone; the others go on.
-      JobRow row;
-      row.line = line;
-      row.problem = LineText(line) + *problem;
-      list.rows.push_back(std::move(row));
-      continue;
-    }
-    if (std::all_of(cell.begin(), cell.end(), [](const std::string& c) { return c.empty(); })) continue;
     JobRow row;
-    row.line = line;
+    row.line = csv_row.line;
     for (std::size_t c = 0; c < kJobColumns; ++c) {
-      if (!list.present[c]) continue;
-      std::string value = cell[cell_of[c]];
-      std::replace(value.begin(), value.end(), kBreak, '\n');
-      row.cells[c] = FromUtf8(value);
+      if (cell_of[c] && *cell_of[c] < csv_row.cells.size()) row.cells[c] = FromUtf8(csv_row.cells[*cell_of[c]]);
+    }
+    // The row fails alone; the others go on.
+    // Cells past the header's are fine when empty (a trailing separator);
+    // a row short of cells or with more text may have its cells shifted,
+    // so it gives no set-up.
+    const std::vector<std::string>& cells = csv_row.cells;
+    if (cells.size() < header.cells.size()) {
+      row.problem = JobRowLabel(row) + u"列数比表头少";
+    } else if (std::any_of(cells.begin() + static_cast<std::ptrdiff_t>(header.cells.size()), cells.end(),
+                           [](const std::string& c) { return !c.empty(); })) {
+      row.problem = JobRowLabel(row) + u"列数比表头多";
     }
     list.rows.push_back(std::move(row));
   }
   // A header alone would give an empty overview that looks like a success.
-  if (list.rows.empty()) Bad(file, u"里没有工件：第 1 行的表头之下没有一行");
+  if (list.rows.empty()) Bad(file, u"里没有工件：" + header_text + u"的表头之下没有一行");
   return list;
 }
-
 JobList ReadJobList(std::u16string_view file_name) {
   const std::optional<std::filesystem::path> path = platform::PathFromText(file_name);
   if (!path) throw RunFailure(FailureKind::FileNotFound, u"工件清单的文件名为空或含有无效字符");
@@ -158,18 +263,39 @@ JobList ReadJobList(std::u16string_view file_name) {
   std::string bytes;
   const std::error_code error = platform::ReadWholeFile(*path, bytes, kJobListLimit);
   if (error == std::errc::no_such_file_or_directory) throw platform::MissingFile(*path);
+  if (error == platform::FileIssue::TooLarge) Bad(shown, u"超过 1 MiB：工件清单不会这么大");
   if (error) throw platform::SystemFailure(FailureKind::BadJobList, shown, error);
   return ParseJobList(bytes, shown);
+}
+
+std::u16string JobColumnDefault(JobColumn column) {
+  switch (column) {
+    case JobColumn::Starts: return u"1";
+    case JobColumn::Hand: return u"右";
+    case JobColumn::HobHand: return u"右";
+    case JobColumn::Feed: return u"1";
+    case JobColumn::FeedDirection: return u"向下";
+    default: return {};
+  }
+}
+
+std::u16string JobRowLabel(const JobRow& row) {
+  std::u16string what;
+  const auto& name = row.cells[Index(JobColumn::Name)];
+  const auto& teeth = row.cells[Index(JobColumn::Teeth)];
+  if (name && !name->empty()) what = *name;
+  if (teeth && !teeth->empty()) what += (what.empty() ? u"" : u"，") + (u"z = " + *teeth);
+  // One line, however the cell was typed.
+  std::replace(what.begin(), what.end(), u'\n', u' ');
+  return LineText(row.line) + (what.empty() ? u"" : u"（" + what + u"）");
 }
 
 SetupTexts JobSetupTexts(const JobRow& row, const std::u16string& machine_file,
                          const std::optional<std::u16string>& library) {
   if (row.problem) throw RunFailure(FailureKind::BadJobList, *row.problem);
-  SetupTexts texts = InitialSetupTexts();
+  SetupTexts texts;
   texts.machine_file = machine_file;
   texts.library = library;
-  texts.lead_angle.clear();
-  texts.face_width.clear();
   struct Take {
     JobColumn column;
     std::u16string SetupTexts::*field;
@@ -185,11 +311,14 @@ SetupTexts JobSetupTexts(const JobRow& row, const std::u16string& machine_file,
                            Take{JobColumn::FaceWidth, &SetupTexts::face_width, true},
                            Take{JobColumn::Feed, &SetupTexts::feed, false},
                            Take{JobColumn::FeedDirection, &SetupTexts::feed_direction, false}}) {
-    const std::optional<std::u16string>& cell = row.cells[static_cast<std::size_t>(take.column)];
-    if (!cell) continue;
+    const std::optional<std::u16string>& cell = row.cells[Index(take.column)];
+    if (!cell) {
+      texts.*take.field = JobColumnDefault(take.column);
+      continue;
+    }
     if (cell->empty() && !take.may_be_empty) {
       const auto names = JobColumnNames(take.column);
-      throw RunFailure(FailureKind::InvalidArgument, LineText(row.line) + u"，列“" + FromUtf8(names[0]) + u"”（" +
+      throw RunFailure(FailureKind::InvalidArgument, JobRowLabel(row) + u"，列“" + FromUtf8(names[0]) + u"”（" +
                                                          FromUtf8(names[1]) + u"）为空");
     }
     texts.*take.field = *cell;

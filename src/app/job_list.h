@@ -36,25 +36,53 @@ struct JobRow {
 struct JobList {
   std::array<bool, kJobColumns> present{};  // which columns the header names
   std::vector<JobRow> rows;
+  char separator = ',';  // as the file has it: , ; or a tab (or what sep= names)
+  int header_line = 1;
 };
 
-// Parses a list's bytes: UTF-8 (a BOM allowed), or else GB18030, as Excel's
-// "CSV (逗号分隔)" saves it on a Chinese Windows. Cells may be quoted, with
-// commas, doubled quotes and line breaks inside (RFC 4180); lines end in CR
-// LF or LF, the last one may not. Blank lines are skipped. Throws
-// RunFailure(BadJobList) naming `file` when the bytes are no such table: no
-// 齿数/teeth column, a column named twice, a NUL byte, a quote never closed,
-// no row below the header.
+// The column a header cell names, as a shop writes it: the Chinese or the
+// English name (without case, blanks trimmed), a few other words for it
+// (法向模数, 工件旋向, 滚刀头数, 滚刀导程角: the window's own labels), and
+// after the name a unit or symbol starting with a blank or a bracket, or a
+// closing ： or =.
+//   JobColumnOfHeader(u"模数(mm)")     -> JobColumn::Module
+//   JobColumnOfHeader(u" Teeth ")     -> JobColumn::Teeth
+//   JobColumnOfHeader(u"法向模数 mn=") -> JobColumn::Module
+//   JobColumnOfHeader(u"备注")         -> nothing
+std::optional<JobColumn> JobColumnOfHeader(std::u16string_view cell);
+
+// Parses a list's bytes as Excel reads them:
+// - the text: UTF-8 (a BOM allowed), UTF-16 with its BOM (Excel's "Unicode
+//   文本"), or else GB18030 (Excel's "CSV (逗号分隔)" on a Chinese Windows);
+// - lines end in CR LF, LF or CR alone; the last one may not; blank lines
+//   are skipped;
+// - the separator: the one a first line "sep=X" names, or else whichever of
+//   comma, semicolon and tab makes the header name the most columns;
+// - a quote opens a quoted cell only as a cell's first character; there
+//   "" is a quote, and the separator and line breaks are text. Elsewhere a
+//   quote is a character like any other: 2" 泵轴齿轮, 9°9'9".
+// Throws RunFailure(BadJobList) naming `file` when the bytes are no such
+// table: a NUL byte, a column named twice, no 齿数, 模数 or 螺旋角 column,
+// a quote never closed, no row below the header.
 JobList ParseJobList(std::string_view bytes, std::u16string_view file);
 
 // Reads the list named by the user's text. Throws RunFailure(FileNotFound)
-// when it is missing, RunFailure(BadJobList) when it is over 1 MiB or not a
-// table, as ParseJobList.
+// when it is missing, RunFailure(BadJobList) when it is over the limit
+// (1 MiB) or not a table, as ParseJobList.
 JobList ReadJobList(std::u16string_view file_name);
 
-// A row's set-up texts: its cells, and the initial texts of 机床调整 for the
-// columns the list does not have. An empty cell fails the row (RunFailure
-// InvalidArgument naming the line and the column), except in 名称, 导程角
+// The texts a column the list does not have takes: 头数 1, 旋向 右,
+// 滚刀旋向 右, 进给量 1, 进给方向 向下; 导程角 and 齿宽 empty. 齿数, 模数
+// and 螺旋角 have none: a list without them is refused.
+std::u16string JobColumnDefault(JobColumn column);
+
+// How a failed row is named, with what it has of its 名称 and 齿数:
+//   "第 4 行（JX-203，z = 113）"   "第 4 行"
+std::u16string JobRowLabel(const JobRow& row);
+
+// A row's set-up texts: its cells, and JobColumnDefault for the columns the
+// list does not have. An empty cell fails the row (RunFailure
+// InvalidArgument naming the row and the column), except in 名称, 导程角
 // and 齿宽, which may stay empty: a blank angle never becomes 9°9'9".
 // A row that could not be read fails with its problem (RunFailure BadJobList).
 SetupTexts JobSetupTexts(const JobRow& row, const std::u16string& machine_file,

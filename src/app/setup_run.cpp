@@ -1,5 +1,6 @@
 #include "app/setup_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -42,10 +43,21 @@ double Angle(std::u16string_view typed, Field field, std::u16string_view label, 
   return *value;
 }
 
+// A hand as the program writes it (右旋) and as shops write it (右, R).
 Hand ReadHand(std::u16string_view text, Field field, std::u16string_view label) {
-  if (text == u"左") return Hand::Left;
-  if (text == u"右") return Hand::Right;
-  Invalid(FailureKind::InvalidArgument, field, label, text, u"须为“左”或“右”");
+  std::u16string_view word = text;
+  while (!word.empty() && (word.front() == u' ' || word.front() == u'\u3000')) word.remove_prefix(1);
+  while (!word.empty() && (word.back() == u' ' || word.back() == u'\u3000')) word.remove_suffix(1);
+  if (word == u"左" || word == u"左旋" || word == u"L" || word == u"l") return Hand::Left;
+  if (word == u"右" || word == u"右旋" || word == u"R" || word == u"r") return Hand::Right;
+  Invalid(FailureKind::InvalidArgument, field, label, text, u"须为“左”或“右”（也可写左旋、右旋、L、R）");
+}
+
+// The ideographic full stop typed for a decimal point, as a Chinese input
+// method gives it: "3。5" is 3.5. (Form6 keeps its own reading.)
+std::u16string DecimalPoints(std::u16string text) {
+  std::replace(text.begin(), text.end(), u'。', u'.');
+  return text;
 }
 
 std::vector<double> BoxOf(const GearLibrary& library) {
@@ -92,7 +104,13 @@ std::filesystem::path BoxFile(const MachineProfile& profile, const std::optional
 
 // The set-up on the machine read before, or, without one, on the machine
 // the texts name, its box read once the fields are.
-SetupResult Run(const SetupTexts& texts, const SetupMachine* machine, MethodChoice method, SetupProblem* problem_out) {
+SetupResult Run(const SetupTexts& typed, const SetupMachine* machine, MethodChoice method, SetupProblem* problem_out) {
+  SetupTexts texts = typed;
+  for (std::u16string SetupTexts::*field : {&SetupTexts::teeth, &SetupTexts::module, &SetupTexts::angle,
+                                            &SetupTexts::starts, &SetupTexts::lead_angle, &SetupTexts::face_width,
+                                            &SetupTexts::feed}) {
+    texts.*field = DecimalPoints(texts.*field);
+  }
   SetupResult result;
   result.module_text = texts.module;
   result.angle_text = texts.angle;
