@@ -50,6 +50,22 @@ else()
                         INTERFACE_INCLUDE_DIRECTORIES ${KESTROVA_LIBCSV_INCLUDE})
 endif()
 
+# On Windows libcsv is a DLL: every program of the folder that calls this
+# (at its end) finds it beside itself, as the zip and the installer put it.
+function(kestrova_libcsv_beside_programs)
+  if(NOT TARGET csv)
+    return()
+  endif()
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      add_custom_command(TARGET ${target} POST_BUILD
+                         COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:csv> $<TARGET_FILE_DIR:${target}>)
+    endif()
+  endforeach()
+endfunction()
+
 if(NOT CMAKE_CROSSCOMPILING)
   find_package(nlohmann_json CONFIG REQUIRED)
   find_package(tomlplusplus CONFIG REQUIRED)

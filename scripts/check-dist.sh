@@ -97,7 +97,7 @@ import sys, zipfile
 path, top = sys.argv[1:]
 expected = {f"{top}/{name}" for name in
             ["kestrova.exe", "kestrova-setup.exe", "kestrova-jobs.exe", "kestrova-cli.exe", "挂轮库.txt", "机床.toml",
-             "工件清单.csv", "使用说明.txt", "LICENSE"]}
+             "工件清单.csv", "使用说明.txt", "LICENSE", "libcsv.dll", "libcsv-LICENSE.txt"]}
 with zipfile.ZipFile(path) as archive:
     infos = archive.infolist()
     names = {info.filename for info in infos}
@@ -127,8 +127,11 @@ new_wine_prefix "$scratch"
 (cd "$scratch/zip/kestrova-$version" && wine ./kestrova-cli.exe >"$scratch/wine-out.txt")
 grep -q '第一名a2/b2\*c2/d2=20/95\*34/100' "$scratch/wine-out.txt"
 [ -s "$scratch/drive-d/Marlune.txt" ]
+# The job list, read through the zip's libcsv.dll.
+(cd "$scratch/zip/kestrova-$version" && wine ./kestrova-cli.exe jobs 工件清单.csv >"$scratch/wine-jobs.txt")
+grep -q '共 12 个工件' "$scratch/wine-jobs.txt" || { echo "the zip's kestrova-cli.exe jobs did not read the list"; exit 1; }
 for file in kestrova.exe kestrova-setup.exe kestrova-jobs.exe kestrova-cli.exe 挂轮库.txt 机床.toml 工件清单.csv \
-  使用说明.txt LICENSE; do
+  使用说明.txt LICENSE libcsv.dll libcsv-LICENSE.txt; do
   [ -f "$scratch/zip/kestrova-$version/$file" ] || { echo "the zip lacks $file"; exit 1; }
 done
 echo "ok   the zip's kestrova-cli.exe ran on its example library"

@@ -37,7 +37,7 @@ new_wine_prefix "$scratch"
 
 folder="$WINEPREFIX/drive_c/Program Files/Kestrova"
 files=(kestrova.exe kestrova-setup.exe kestrova-jobs.exe kestrova-cli.exe 挂轮库.txt 机床.toml 工件清单.csv 使用说明.txt
-       LICENSE uninstall.exe)
+       LICENSE libcsv.dll libcsv-LICENSE.txt uninstall.exe)
 key='Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kestrova'
 
 fail() { echo "FAIL $*"; exit 1; }

@@ -3,7 +3,7 @@
 #   kestrova_<version>_amd64.deb                 (CPack, from the `dist` preset)
 #   kestrova-<version>-windows-x86_64.zip        (kestrova.exe, kestrova-setup.exe, kestrova-jobs.exe,
 #                                                 kestrova-cli.exe, 挂轮库.txt, 机床.toml, 工件清单.csv,
-#                                                 使用说明.txt, LICENSE)
+#                                                 使用说明.txt, LICENSE, libcsv.dll, libcsv-LICENSE.txt)
 #   kestrova-<version>-windows-x86_64-setup.exe  (the same files, installed; NSIS)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,6 +30,9 @@ x86_64-w64-mingw32-strip -o "$folder/kestrova.exe" build-windows/src/win32/kestr
 x86_64-w64-mingw32-strip -o "$folder/kestrova-setup.exe" build-windows/src/win32/kestrova-setup.exe
 x86_64-w64-mingw32-strip -o "$folder/kestrova-jobs.exe" build-windows/src/win32/kestrova-jobs.exe
 x86_64-w64-mingw32-strip -o "$folder/kestrova-cli.exe" build-windows/src/cli/kestrova-cli.exe
+# libcsv, which reads the job lists, as the DLL its licence (LGPL-2.1) asks for.
+x86_64-w64-mingw32-strip -o "$folder/libcsv.dll" build-windows/libcsv.dll
+sed 's/$/\r/' /usr/local/src/kestrova-libcsv/COPYING.LESSER >"$folder/libcsv-LICENSE.txt"
 # The job list as Excel saves it already: GBK with CR LF.
 cp examples/挂轮库.txt examples/机床.toml examples/工件清单.csv "$folder/"
 # For notepad: GBK with CR LF.

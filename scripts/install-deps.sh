@@ -32,7 +32,7 @@ packages=(
 )
 
 if $windows; then
-  packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine procps
+  packages+=(dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 fonts-wine procps
              librsvg2-bin imagemagick fonts-arphic-uming xdotool xclip)
 fi
 
@@ -58,7 +58,14 @@ needs_locale=false
 if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$' || ! locale -a 2>/dev/null | grep -qi '^zh_CN\.gbk$'; then
   needs_locale=true
 fi
-if [ ${#missing[@]} -eq 0 ] && ! $needs_locale; then
+# libcsv's source, for the Windows build's libcsv.dll: Debian's own, from
+# its source package.
+libcsv_source=/usr/local/src/kestrova-libcsv
+needs_libcsv=false
+if $windows && [ ! -f "$libcsv_source/libcsv.c" ]; then
+  needs_libcsv=true
+fi
+if [ ${#missing[@]} -eq 0 ] && ! $needs_locale && ! $needs_libcsv; then
   exit 0
 fi
 
@@ -75,6 +82,22 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if $needs_libcsv; then
+  echo "install-deps: unpacking Debian's source of libcsv into $libcsv_source"
+  sources=/etc/apt/sources.list.d/kestrova-deb-src.sources
+  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src ' /etc/apt/sources.list; then
+    printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm' 'Components: main' \
+      'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' | "${sudo[@]}" tee "$sources" >/dev/null
+  fi
+  "${sudo[@]}" apt-get update -qq
+  unpack=$(mktemp -d)
+  (cd "$unpack" && chmod 755 . && apt-get source -qq libcsv >/dev/null 2>&1) ||
+    { echo "install-deps: apt-get source libcsv failed" >&2; exit 1; }
+  "${sudo[@]}" mkdir -p "$libcsv_source"
+  "${sudo[@]}" cp "$unpack"/libcsv-*/libcsv.c "$unpack"/libcsv-*/csv.h "$unpack"/libcsv-*/COPYING.LESSER "$libcsv_source/"
+  rm -rf "$unpack"
 fi
 
 if $needs_locale; then

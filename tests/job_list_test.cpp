@@ -235,5 +235,21 @@ TEST_F(JobsRunTest, EveryJobAndTheGearsWorthBuying) {
   EXPECT_EQ(run.jobs[0].result->setups[0].indexing->delta, alone.setups[0].indexing->delta);
 }
 
+// A set-up whose rank 1 differential is far off is shown, but counts as
+// failed: in the summary, the window's box and the reasons.
+TEST_F(JobsRunTest, AnUnusableDifferentialCountsAsFailed) {
+  const JobList list = ParseJobList("名称,齿数,模数,螺旋角,进给量\nA,997,20,0,0.4\nB,40,20,0,1\n", u"l.csv");
+  const JobsResult run = JobsRun(list, ReadSetupMachine((work() / "机床.toml").u16string(), std::nullopt), 2);
+  ASSERT_TRUE(run.jobs[0].result);
+  EXPECT_TRUE(run.jobs[0].unusable);
+  EXPECT_FALSE(run.jobs[1].unusable);
+  EXPECT_EQ(run.summary.exact, 1);
+  EXPECT_EQ(run.summary.differential, 0);
+  EXPECT_EQ(run.summary.failed, 1);
+  EXPECT_EQ(FailedText(run.summary.failed, run.summary.failed_why), "失败 1（差动挂轮误差过大 1）");
+  ASSERT_TRUE(JobsWarning(run));
+  EXPECT_EQ(U8(*JobsWarning(run)), "共 2 个工件，其中 1 个没有配出挂轮：原因见调整总表。");
+}
+
 }  // namespace
 }  // namespace kestrova

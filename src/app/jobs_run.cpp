@@ -28,6 +28,7 @@ JobOutcome RunJob(const JobRow& row, const SetupMachine& machine) {
     job.result = SetupRun(JobSetupTexts(row, machine.profile.file.u16string(), std::nullopt), machine,
                           MethodChoice::Auto, &problem);
     if (job.result->exact_failure) job.exact_problem = problem;
+    job.unusable = SetupWarning(*job.result).has_value();
   } catch (const RunFailure& failure) {
     job.failure = failure;
     const bool have_problem = problem.teeth > 0;
@@ -108,11 +109,11 @@ JobsResult JobsRun(const JobList& list, const SetupMachine& machine, unsigned th
   std::vector<SetupProblem> problems;
   std::vector<int> lines;
   for (const JobOutcome& job : result.jobs) {
-    if (job.result) {
+    if (job.result && !job.unusable) {
       ++(job.result->method == SetupMethod::Exact ? result.summary.exact : result.summary.differential);
     } else {
       ++result.summary.failed;
-      const std::u16string kind(KindName(job.failure->kind()));
+      const std::u16string kind(job.result ? kUnusableWhy : KindName(job.failure->kind()));
       auto& why = result.summary.failed_why;
       const auto known = std::find_if(why.begin(), why.end(), [&](const auto& entry) { return entry.first == kind; });
       if (known == why.end()) {

@@ -20,6 +20,9 @@ struct JobOutcome {
   std::u16string teeth;  // the 齿数 cell as typed
   std::optional<SetupResult> result;  // the set-up, auto method
   std::optional<RunFailure> failure;  // or why there is none
+  // Rank 1's differential carries the unusable-train warning (SetupWarning):
+  // the set-up is shown, but the job counts as failed.
+  bool unusable = false;
   // The exact method could not index it (no index train or whole set-up):
   // a gear bought may make it exact. Its problem, for trying gears.
   std::optional<SetupProblem> exact_problem;
@@ -31,10 +34,13 @@ struct GearForJobs {
   std::vector<int> lines;
 };
 
+// The kind a job with an unusable differential counts under among the failures.
+inline constexpr std::u16string_view kUnusableWhy = u"差动挂轮误差过大";
+
 struct JobsSummary {
-  int exact = 0;
+  int exact = 0;         // usable set-ups by either method
   int differential = 0;
-  int failed = 0;
+  int failed = 0;        // no set-up, or an unusable one
   // The failures' kinds (KindName) with their counts, in the order first met.
   std::vector<std::pair<std::u16string, int>> failed_why;
   std::vector<GearForJobs> gears_to_buy;

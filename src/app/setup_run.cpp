@@ -284,8 +284,10 @@ SetupMachine ReadSetupMachine(const std::u16string& machine_file, const std::opt
 }
 
 std::optional<std::u16string> SetupWarning(const SetupResult& result) {
+  // A spur gear indexed differentially has a differential too.
   const RankSetup& first = result.differential[0];
-  if (!result.differential_target || first.placeholder || !first.warning) return std::nullopt;
+  const bool has_differential = !result.setups.empty() && result.setups[0].differential.has_value();
+  if (!has_differential || first.placeholder || !first.warning) return std::nullopt;
   return FromUtf8(*first.warning) + u"。调整卡上有详情。";
 }
 
