@@ -644,7 +644,7 @@ TEST_F(CliSetupTest, JobsGiveEachJobTheSetupDocument) {
   const Outcome bad = Run({"jobs", "坏.csv"});
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.out.find("螺旋角 β“abc”不是角度"), std::string::npos) << bad.out;
-  EXPECT_NE(bad.out.find("z=40  精确分齿"), std::string::npos) << bad.out;
+  EXPECT_NE(bad.out.find("40    精确分齿  20/20*24/40"), std::string::npos) << bad.out;
   EXPECT_NE(bad.err.find("1 个工件没有配出挂轮"), std::string::npos) << bad.err;
   EXPECT_NE(bad.out.find("失败 1（无效的过程调用或参数 1）"), std::string::npos) << bad.out;
 
@@ -707,6 +707,46 @@ TEST_F(CliSetupTest, JobsReadAsExcelReadsThem) {
     EXPECT_EQ(doc["jobs"][0]["name"], "2\" 泵轴齿轮") << c.name;
     EXPECT_EQ(doc["jobs"][2]["name"], "3\" 法兰齿轮") << c.name;
   }
+}
+
+// The terminal's table lines up by terminal columns, every job on one line;
+// a sheet's name is cut at a whole character and shows its name in order.
+TEST_F(CliSetupTest, JobsTableAndSheetNamesWithAnyName) {
+  const std::string long_name = std::string(59, 'A') + "😀x";
+  WriteBytes(work() / "名.csv", "名称,齿数,模数,螺旋角\n\"第一\n二\",40,3,0\n" + long_name +
+                                    ",57,3,0\n\u202E甲\x7F,24,3,0\n");
+  std::filesystem::create_directories(work() / "sheets");
+  const Outcome run = Run({"jobs", "名.csv", "--sheets", "sheets"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  for (const char* name : {"2-第一_二-40齿.html", "5-甲-24齿.html"}) {
+    EXPECT_TRUE(std::filesystem::exists(work() / "sheets" / name)) << name;
+  }
+  EXPECT_TRUE(std::filesystem::exists(work() / "sheets" / ("4-" + std::string(59, 'A') + "-57齿.html")));
+  // Each job on one line, its teeth under the header's 齿数.
+  std::istringstream lines(run.out);
+  std::string line;
+  std::vector<std::string> table;
+  while (std::getline(lines, line) && !line.starts_with("共 ")) table.push_back(line);
+  ASSERT_EQ(table.size(), 4u) << run.out;
+  EXPECT_NE(table[1].find("第一 二"), std::string::npos) << table[1];
+  EXPECT_EQ(table[3].find("\u202E"), std::string::npos) << "a bidirectional control reorders the terminal's line";
+  const std::size_t column = cli::DisplayColumns(table[0].substr(0, table[0].find("齿数")));
+  for (const auto& [row, teeth] : {std::pair{1, "40"}, {2, "57"}, {3, "24"}}) {
+    const std::string& text = table[static_cast<std::size_t>(row)];
+    EXPECT_EQ(cli::DisplayColumns(text.substr(0, text.find(std::string("  ") + teeth + " ") + 2)), column) << text;
+  }
+
+  // --sheets given a file; the list after --overview.
+  const Outcome file = Run({"jobs", "名.csv", "--sheets", "名.csv"});
+  EXPECT_EQ(file.status, 1);
+  EXPECT_NE(file.err.find("是文件，不是文件夹"), std::string::npos) << file.err;
+  const Outcome after = Run({"jobs", "--overview", "名.csv"}, "LC_ALL= LANG=zh_CN.UTF-8 ");
+  EXPECT_EQ(after.status, 2);
+  EXPECT_NE(after.err.find("请把工件清单写在 --overview 前面"), std::string::npos) << after.err;
+  // An overview that cannot be written says so, not 调整卡.
+  const Outcome overview = Run({"jobs", "名.csv", "--overview", "无此夹/总表.html"});
+  EXPECT_EQ(overview.status, 1);
+  EXPECT_NE(overview.err.find("无法写入调整总表"), std::string::npos) << overview.err;
 }
 
 TEST_F(CliSetupTest, UsageErrors) {

@@ -152,7 +152,7 @@ std::filesystem::path WriteJobOverview(const JobsResult& run, const std::u16stri
   overview.failed_why = run.summary.failed_why;
   for (const GearForJobs& gear : run.summary.gears_to_buy) overview.gears_to_buy.push_back({gear.teeth, gear.lines});
   return WritePage(JobOverviewHtml(overview, {CreatedText(now), std::string(kVersion), {}}), file_name,
-                   DefaultOverviewName(StampText(now)));
+                   DefaultOverviewName(StampText(now)), FailureKind::OverviewNotWritten);
 }
 
 JobsOverviewResult JobsOverviewRun(const JobsTexts& texts, unsigned threads,

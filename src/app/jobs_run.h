@@ -69,7 +69,7 @@ std::vector<GearForJobs> ChooseGearsToBuy(const std::vector<SetupProblem>& probl
 // Writes the overview of `run` (调整总表, one HTML page, A4 landscape) as
 // WritePage writes: to `file_name`, or as 调整总表-<stamp>.html beside
 // Marlune.txt. `list_file` is shown as given; `machine` is the jobs'.
-// Throws RunFailure(SheetNotWritten).
+// Throws RunFailure(OverviewNotWritten).
 std::filesystem::path WriteJobOverview(const JobsResult& run, const std::u16string& list_file,
                                        const MachineProfile& machine,
                                        const std::optional<std::u16string>& file_name,

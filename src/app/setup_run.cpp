@@ -301,30 +301,30 @@ std::string LocalTime(std::chrono::system_clock::time_point now, const char* for
   return std::string(buffer, std::strftime(buffer, sizeof buffer, format, &local));
 }
 
-[[noreturn]] void CannotWrite(const std::filesystem::path& path, std::error_code error) {
+[[noreturn]] void CannotWrite(const std::filesystem::path& path, std::error_code error, FailureKind kind) {
   if (error == std::errc::no_such_file_or_directory) {
     if (const auto folder = platform::MissingFolder(path)) {
-      throw RunFailure(FailureKind::SheetNotWritten, u"找不到文件夹“" + platform::DisplayPath(*folder) + u"”");
+      throw RunFailure(kind, u"找不到文件夹“" + platform::DisplayPath(*folder) + u"”");
     }
   }
-  throw platform::SystemFailure(FailureKind::SheetNotWritten, platform::DisplayPath(path), error);
+  throw platform::SystemFailure(kind, platform::DisplayPath(path), error);
 }
 
 }  // namespace
 
 std::filesystem::path WritePage(const std::string& html, const std::optional<std::u16string>& file_name,
-                                const std::u16string& default_name) {
+                                const std::u16string& default_name, FailureKind kind) {
   if (file_name) {
     const std::optional<std::filesystem::path> path = platform::PathFromText(*file_name);
     if (!path) {
-      throw RunFailure(FailureKind::SheetNotWritten, u"文件名为空或含有系统无法表示的字符");
+      throw RunFailure(kind, u"文件名为空或含有系统无法表示的字符");
     }
     const std::filesystem::path absolute = platform::AbsolutePath(*path);
     if (platform::IsFolder(absolute)) {
-      throw RunFailure(FailureKind::SheetNotWritten,
+      throw RunFailure(kind,
                        u"“" + platform::DisplayPath(absolute) + u"”是文件夹：请给出文件名");
     }
-    if (const std::error_code error = platform::WriteNewFile(absolute, html)) CannotWrite(absolute, error);
+    if (const std::error_code error = platform::WriteNewFile(absolute, html)) CannotWrite(absolute, error, kind);
     return absolute;
   }
   const std::filesystem::path folder = platform::AbsolutePath(platform::ReportPath()).parent_path();
@@ -334,7 +334,7 @@ std::filesystem::path WritePage(const std::string& html, const std::optional<std
     const std::filesystem::path path = folder / *platform::PathFromText(tried);
     const std::error_code error = platform::WriteNewFile(path, html);
     if (!error) return path;
-    if (error != std::errc::file_exists || attempt >= 100) CannotWrite(path, error);
+    if (error != std::errc::file_exists || attempt >= 100) CannotWrite(path, error, kind);
   }
 }
 

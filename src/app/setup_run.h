@@ -89,8 +89,11 @@ std::filesystem::path WriteSetupSheet(const SetupResult& result, const std::opti
 
 // Writes a page (HTML, UTF-8) as WriteSetupSheet writes the sheet: to
 // `file_name`, or as `default_name` (ending ".html") where Marlune.txt goes.
+// Its failures are of `kind`: SheetNotWritten, or OverviewNotWritten for
+// the job list's overview.
 std::filesystem::path WritePage(const std::string& html, const std::optional<std::u16string>& file_name,
-                                const std::u16string& default_name);
+                                const std::u16string& default_name,
+                                FailureKind kind = FailureKind::SheetNotWritten);
 
 // `now` in local time for a page, "2026-12-13 06:10:00", and for a file
 // name, "20261213-061000".

@@ -26,6 +26,7 @@ std::u16string_view KindName(FailureKind kind) {
     case FailureKind::BrowserNotStarted: return u"无法启动浏览器";
     case FailureKind::NoDifferentialIndexing: return u"配不出差动分齿";
     case FailureKind::BadJobList: return u"工件清单有误";
+    case FailureKind::OverviewNotWritten: return u"无法写入调整总表";
   }
   return u"未知错误";
 }
@@ -52,6 +53,7 @@ std::string_view KindId(FailureKind kind) {
     case FailureKind::BrowserNotStarted: return "BrowserNotStarted";
     case FailureKind::NoDifferentialIndexing: return "NoDifferentialIndexing";
     case FailureKind::BadJobList: return "BadJobList";
+    case FailureKind::OverviewNotWritten: return "OverviewNotWritten";
   }
   return "Unknown";
 }

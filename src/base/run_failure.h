@@ -34,6 +34,7 @@ enum class FailureKind {
   BrowserNotStarted,  // the browser could not be started on the sheet
   NoDifferentialIndexing,  // no substitute tooth count gives a set-up, or the machine has no feed chain
   BadJobList,              // a job list that is no CSV table of jobs
+  OverviewNotWritten,      // the job list's overview (调整总表) could not be written
 };
 
 // The window field a failure belongs to, so that the operator can be taken to

@@ -1,5 +1,6 @@
 // kestrova-cli jobs LIST.csv [options]: a shop's job list at once, every
 // job's set-up on one machine, the summary and the gears worth buying.
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <optional>
@@ -63,6 +64,14 @@ bool Parse(std::vector<std::string> arguments, const Language& language, JobsArg
                                      {"--overview", &overview}}) {
     RequireFieldText(option, *text, language);
   }
+  if (!list && overview && !overview->empty()) {
+    // --overview takes the word after it as its file: the list went there.
+    throw UsageError(FromUtf8(
+        language.chinese ? "缺少工件清单：“" + *overview + "”跟在 --overview 后面，被当作调整总表的文件名；"
+                           "请把工件清单写在 --overview 前面，例如 kestrova-cli jobs 清单.csv --overview"
+                         : "the job list is required: \"" + *overview + "\" after --overview names the overview's "
+                           "file; put the list first: kestrova-cli jobs LIST.csv --overview"));
+  }
   if (!list) throw UsageError(FromUtf8(say("缺少工件清单：kestrova-cli jobs 清单.csv", "the job list is required")));
   parsed.list = FromUtf8(*list);
   if (machine) parsed.machine = FromUtf8(*machine);
@@ -73,14 +82,30 @@ bool Parse(std::vector<std::string> arguments, const Language& language, JobsArg
   return true;
 }
 
-// A name for a file on Windows and Linux alike: the characters either
-// forbids, control characters and trailing dots and blanks become "_".
+// A name for a file on Windows and Linux alike, of at most 60 UTF-16 units,
+// cut at a whole character: the characters either system forbids, control
+// characters and a half of a surrogate pair become "_"; DEL and the
+// bidirectional controls, which would show the name in another order, are
+// dropped; so are trailing dots and blanks.
 std::u16string SafeName(std::u16string_view text) {
+  constexpr std::size_t kMost = 60;
   std::u16string name;
-  for (const char16_t c : text.substr(0, 60)) {
-    name += (c < 0x20 || std::u16string_view(u"<>:\"/\\|?*").find(c) != std::u16string_view::npos) ? u'_' : c;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    if (pair) {
+      if (name.size() + 2 > kMost) break;
+      name += text.substr(i, 2);
+      ++i;
+      continue;
+    }
+    if (c == 0x7F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) continue;
+    if (name.size() + 1 > kMost) break;
+    const bool bad = c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) ||
+                     std::u16string_view(u"<>:\"/\\|?*").find(c) != std::u16string_view::npos;
+    name += bad ? u'_' : c;
   }
-  while (!name.empty() && (name.back() == u'.' || name.back() == u' ')) name.back() = u'_';
+  while (!name.empty() && (name.back() == u'.' || name.back() == u' ')) name.pop_back();
   return name;
 }
 
@@ -94,28 +119,53 @@ std::string MethodWord(const JobOutcome& job) {
   return job.result->method == SetupMethod::Differential ? "差动分齿" : "精确分齿";
 }
 
+// One line of the terminal, in order, however the cell was typed: control
+// characters become blanks; DEL and bidirectional controls are dropped.
+std::string OneLine(const std::u16string& text) {
+  std::u16string line;
+  for (const char16_t c : text) {
+    if (c == 0x7F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) continue;
+    line += c < 0x20 ? u' ' : c;
+  }
+  return ToUtf8(line);
+}
+
 void PrintJobs(const JobsResult& run) {
-  PrintLine("行   名称                 齿数  方法      分齿挂轮          差动挂轮          误差        螺旋线偏差  状态");
+  // The cells, then the columns lined up by terminal columns (CJK counts two).
+  std::vector<std::vector<std::string>> table = {
+      {"行", "名称", "齿数", "方法", "分齿挂轮", "差动挂轮", "误差", "螺旋线偏差", "状态"}};
   for (const JobOutcome& job : run.jobs) {
-    std::string line = std::to_string(job.line) + "  " + ToUtf8(job.name) + "  z=" + ToUtf8(job.teeth) + "  " +
-                       MethodWord(job);
+    std::vector<std::string> row = {std::to_string(job.line), job.name.empty() ? "—" : OneLine(job.name),
+                                    OneLine(job.teeth), MethodWord(job)};
     if (job.result) {
       const SetupChoice& first = job.result->setups.front();
-      line += "  " + GearsText(first.index.train.gears, "*");
+      if (first.indexing) {
+        row[3] += " Δ=" + FractionText(first.indexing->delta.num, first.indexing->delta.den, true);
+      }
+      row.push_back(GearsText(first.index.train.gears, "*"));
       if (first.differential) {
         const RankSetup& d = job.result->differential[0];
-        line += "  " + GearsText({d.row.a2, d.row.b2, d.row.c2, d.row.d2}, "*") + "  " +
-                SignificantText(d.row.error, 3) + "  " +
-                (d.helix_deviation_um ? FixedText(*d.helix_deviation_um, 2) + " µm" : std::string("—"));
-        line += d.warning ? "  " + Red("差动挂轮误差过大") : "  可用";
+        row.push_back(GearsText({d.row.a2, d.row.b2, d.row.c2, d.row.d2}, "*"));
+        row.push_back(SignificantText(d.row.error, 3));
+        row.push_back(d.helix_deviation_um ? FixedText(*d.helix_deviation_um, 2) + " µm" : std::string("—"));
+        row.push_back(d.warning ? Red("差动挂轮误差过大") : "可用");
       } else {
-        line += "  （直齿，不挂差动挂轮）  可用";
-      }
-      if (first.indexing) {
-        line += "  Δ=" + FractionText(first.indexing->delta.num, first.indexing->delta.den, true);
+        row.insert(row.end(), {"直齿，不挂", "—", "—", "可用"});
       }
     } else {
-      line += "  " + Red("失败：" + ToUtf8(job.failure->message()));
+      row.insert(row.end(), {"—", "—", "—", "—", Red("失败：" + OneLine(job.failure->message()))});
+    }
+    table.push_back(std::move(row));
+  }
+  std::vector<std::size_t> width(table.front().size(), 0);
+  for (const auto& row : table) {
+    for (std::size_t c = 0; c + 1 < row.size(); ++c) width[c] = std::max(width[c], DisplayColumns(row[c]));
+  }
+  for (const auto& row : table) {
+    std::string line;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      line += row[c];
+      if (c + 1 < row.size()) line += std::string(width[c] - DisplayColumns(row[c]) + 2, ' ');
     }
     PrintLine(line);
   }
@@ -133,7 +183,8 @@ void PrintJobs(const JobsResult& run) {
   }
 }
 
-json JobsDocument(const JobsResult& run, const std::vector<std::optional<std::filesystem::path>>& sheets) {
+json JobsDocument(const JobsResult& run, const std::vector<std::optional<std::filesystem::path>>& sheets,
+                  const std::vector<std::optional<RunFailure>>& sheet_failures) {
   json jobs = json::array();
   for (std::size_t i = 0; i < run.jobs.size(); ++i) {
     const JobOutcome& job = run.jobs[i];
@@ -141,6 +192,10 @@ json JobsDocument(const JobsResult& run, const std::vector<std::optional<std::fi
     entry["line"] = job.line;
     entry["name"] = ToUtf8(job.name);
     if (i < sheets.size() && sheets[i]) entry["sheet"] = PathText(*sheets[i]);
+    if (i < sheet_failures.size() && sheet_failures[i]) {
+      entry["sheet"] = nullptr;
+      entry["sheet_error"] = FailureDocument(*sheet_failures[i])["error"];
+    }
     jobs.push_back(entry);
   }
   json gears = json::array();
@@ -170,20 +225,26 @@ int JobsCommand(std::vector<std::string> arguments) {
     const JobsResult run = JobsRun(list, machine, std::max(1u, std::thread::hardware_concurrency()));
     // Each job's sheet, named by its line, name and tooth count; a file
     // already there stays, and that job's sheet is not written.
+    // A sheet that cannot be written fails that job alone, named.
     std::vector<std::optional<std::filesystem::path>> sheets(run.jobs.size());
+    std::vector<std::optional<RunFailure>> sheet_failures(run.jobs.size());
     std::optional<RunFailure> late;
     if (parsed.sheets) {
       const std::optional<std::filesystem::path> folder = platform::PathFromText(*parsed.sheets);
-      if (!folder || !platform::IsFolder(platform::AbsolutePath(*folder))) {
-        throw RunFailure(FailureKind::SheetNotWritten, u"找不到文件夹“" + *parsed.sheets + u"”");
+      const std::filesystem::path absolute = folder ? platform::AbsolutePath(*folder) : std::filesystem::path();
+      if (!folder || !platform::IsFolder(absolute)) {
+        std::error_code error;
+        const bool is_file = folder && std::filesystem::exists(absolute, error);
+        throw RunFailure(FailureKind::SheetNotWritten,
+                         u"“" + *parsed.sheets + (is_file ? u"”是文件，不是文件夹：--sheets 要一个文件夹" : u"”：找不到这个文件夹"));
       }
       for (std::size_t i = 0; i < run.jobs.size(); ++i) {
         if (!run.jobs[i].result) continue;
-        const std::u16string name = platform::DisplayPath(platform::AbsolutePath(*folder)) + u"/" + SheetName(run.jobs[i]);
+        const std::u16string name = platform::DisplayPath(absolute) + u"/" + SheetName(run.jobs[i]);
         try {
           sheets[i] = WriteSetupSheet(*run.jobs[i].result, name, std::chrono::system_clock::now(), run.jobs[i].name);
         } catch (const RunFailure& failure) {
-          if (!late) late = failure;
+          sheet_failures[i] = failure;
         }
       }
     }
@@ -199,7 +260,7 @@ int JobsCommand(std::vector<std::string> arguments) {
     const int status = Deliver(
         parsed.as_json,
         [&] {
-          json document = JobsDocument(run, sheets);
+          json document = JobsDocument(run, sheets, sheet_failures);
           document["overview"] = overview ? json(PathText(*overview)) : json(nullptr);
           return document;
         },
@@ -211,12 +272,19 @@ int JobsCommand(std::vector<std::string> arguments) {
           if (overview) PrintLine("调整总表：" + PathText(*overview));
         },
         late, u"无法输出结果（标准输出已关闭或已满）");
-    if (status != kExitSuccess) return status;
-    if (failed > 0) {
-      Complain(AsciiText(std::to_string(failed)) + u" 个工件没有配出挂轮（见上）");
-      return kExitFailure;
+    int unwritten = 0;
+    for (std::size_t i = 0; i < run.jobs.size(); ++i) {
+      if (!sheet_failures[i]) continue;
+      ++unwritten;
+      JobRow row;
+      row.line = run.jobs[i].line;
+      row.cells[static_cast<std::size_t>(JobColumn::Name)] = run.jobs[i].name;
+      row.cells[static_cast<std::size_t>(JobColumn::Teeth)] = run.jobs[i].teeth;
+      if (!parsed.as_json) Complain(JobRowLabel(row) + u"的调整卡没有写出：" + sheet_failures[i]->message());
     }
-    return kExitSuccess;
+    if (status != kExitSuccess) return status;
+    if (failed > 0) Complain(AsciiText(std::to_string(failed)) + u" 个工件没有配出挂轮（见上）");
+    return failed > 0 || unwritten > 0 ? kExitFailure : kExitSuccess;
   } catch (const RunFailure& failure) {
     return ReportFailure(failure, parsed.as_json);
   }
