@@ -18,15 +18,12 @@ namespace kestrova {
 
 namespace {
 
-JobOutcome RunJob(const JobRow& row, const SetupMachine& machine) {
+// The set-up of one row's texts; the row's line and name are filled in by the caller.
+JobOutcome RunJob(const SetupTexts& texts, const SetupMachine& machine) {
   JobOutcome job;
-  job.line = row.line;
-  if (const auto& name = row.cells[static_cast<std::size_t>(JobColumn::Name)]) job.name = *name;
-  if (const auto& teeth = row.cells[static_cast<std::size_t>(JobColumn::Teeth)]) job.teeth = *teeth;
   SetupProblem problem;  // its z stays 0 until the texts are read
   try {
-    job.result = SetupRun(JobSetupTexts(row, machine.profile.file.u16string(), std::nullopt), machine,
-                          MethodChoice::Auto, &problem);
+    job.result = SetupRun(texts, machine, MethodChoice::Auto, &problem);
     if (job.result->exact_failure) job.exact_problem = problem;
     job.unusable = SetupWarning(*job.result).has_value();
   } catch (const RunFailure& failure) {
@@ -65,7 +62,21 @@ std::vector<GearForJobs> ChooseGearsToBuy(const std::vector<SetupProblem>& probl
     // For each tooth count, the open jobs it makes exact; each job tries
     // only the counts that may help it.
     std::vector<std::vector<std::int64_t>> helps(open.size());  // by job, the counts that make it exact
-    InParallel(open.size(), threads, [&](std::size_t j) {
+    // The same problem again (the same part in another batch) is tried once.
+    std::vector<std::size_t> first_of(open.size());
+    std::vector<std::size_t> firsts;
+    for (std::size_t j = 0; j < open.size(); ++j) {
+      first_of[j] = j;
+      for (const std::size_t k : firsts) {
+        if (open[k] == open[j]) {
+          first_of[j] = k;
+          break;
+        }
+      }
+      if (first_of[j] == j) firsts.push_back(j);
+    }
+    InParallel(firsts.size(), threads, [&](std::size_t f) {
+      const std::size_t j = firsts[f];
       SetupProblem more = open[j];
       more.gears.push_back(0);
       for (const std::int64_t t : GearsThatMayHelp(open[j], low, high)) {
@@ -73,6 +84,7 @@ std::vector<GearForJobs> ChooseGearsToBuy(const std::vector<SetupProblem>& probl
         if (HasWholeSetup(more)) helps[j].push_back(t);
       }
     });
+    for (std::size_t j = 0; j < open.size(); ++j) helps[j] = helps[first_of[j]];
     std::map<std::int64_t, std::vector<std::size_t>> helped;
     for (std::size_t j = 0; j < open.size(); ++j) {
       for (const std::int64_t t : helps[j]) helped[t].push_back(j);
@@ -104,7 +116,40 @@ std::vector<GearForJobs> ChooseGearsToBuy(const std::vector<SetupProblem>& probl
 JobsResult JobsRun(const JobList& list, const SetupMachine& machine, unsigned threads) {
   JobsResult result;
   result.jobs.resize(list.rows.size());
-  InParallel(list.rows.size(), threads, [&](std::size_t i) { result.jobs[i] = RunJob(list.rows[i], machine); });
+  // Each row's texts; rows with the same texts (the same part again in
+  // another batch) are set up once.
+  std::vector<SetupTexts> unique;
+  std::vector<std::optional<std::size_t>> unique_of(list.rows.size());
+  std::map<std::vector<std::u16string>, std::size_t> seen;
+  for (std::size_t i = 0; i < list.rows.size(); ++i) {
+    const JobRow& row = list.rows[i];
+    JobOutcome& job = result.jobs[i];
+    job.line = row.line;
+    if (const auto& name = row.cells[static_cast<std::size_t>(JobColumn::Name)]) job.name = *name;
+    if (const auto& teeth = row.cells[static_cast<std::size_t>(JobColumn::Teeth)]) job.teeth = *teeth;
+    try {
+      SetupTexts texts = JobSetupTexts(row, machine.profile.file.u16string(), std::nullopt);
+      std::vector<std::u16string> key = {texts.teeth,  texts.module,     texts.angle,      texts.starts,
+                                         texts.hand,   texts.hob_hand,   texts.lead_angle, texts.face_width,
+                                         texts.feed,   texts.feed_direction};
+      const auto [at, added] = seen.emplace(std::move(key), unique.size());
+      if (added) unique.push_back(std::move(texts));
+      unique_of[i] = at->second;
+    } catch (const RunFailure& failure) {
+      job.failure = failure;
+    }
+  }
+  std::vector<JobOutcome> done(unique.size());
+  InParallel(unique.size(), threads, [&](std::size_t u) { done[u] = RunJob(unique[u], machine); });
+  for (std::size_t i = 0; i < list.rows.size(); ++i) {
+    if (!unique_of[i]) continue;
+    JobOutcome& job = result.jobs[i];
+    const JobOutcome& same = done[*unique_of[i]];
+    job.result = same.result;
+    job.failure = same.failure;
+    job.exact_problem = same.exact_problem;
+    job.unusable = same.unusable;
+  }
 
   std::vector<SetupProblem> problems;
   std::vector<int> lines;

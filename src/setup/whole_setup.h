@@ -34,6 +34,7 @@ struct SetupProblem {
   std::int64_t teeth_den = 1;            // the denominator of a substitute z0
 
   MountRule Mounting() const { return {clearance, shaft_distance, gear_module}; }
+  bool operator==(const SetupProblem&) const = default;
 };
 
 // The index train of one set-up, for the e/f pair it was found for.
