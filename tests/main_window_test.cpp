@@ -484,25 +484,30 @@ TEST_F(JobsWindowTest, CaptionTabOrderAndFocusOnTheButton) {
   EXPECT_EQ(order, (std::vector<QString>{"Text1", "Command2", "Text2", "Command3", "Command1"}));
 }
 
-// The list's 浏览… shows job lists and fills 工件清单.
+// The list's 浏览… opens in the folder of the field's file, shows job lists
+// and fills 工件清单.
 TEST_F(JobsWindowTest, BrowseChoosesTheJobList) {
-  QString filter;
+  QString filter, folder;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
       filter = dialog->nameFilters().join(";");
-      dialog->selectFile(QString::fromStdString((work() / "工件清单.csv").string()));
+      folder = dialog->directory().absolutePath();
+      dialog->selectFile(QString::fromStdString((work() / "清单" / "本周.csv").string()));
       static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       box->close();
     }
   });
-  Field("Text2")->clear();
+  std::filesystem::create_directories(work() / "清单");
+  std::filesystem::copy_file(work() / "工件清单.csv", work() / "清单" / "本周.csv");
+  Field("Text2")->setText(QString::fromStdString((work() / "清单" / "上周.csv").string()));
   poll.start(10);
   window_->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
   poll.stop();
   EXPECT_EQ(filter, "工件清单 (*.csv)");
-  EXPECT_EQ(Field("Text2")->text().toStdString(), (work() / "工件清单.csv").string());
+  EXPECT_EQ(folder.toStdString(), std::filesystem::canonical(work() / "清单").string());
+  EXPECT_EQ(Field("Text2")->text().toStdString(), (work() / "清单" / "本周.csv").string());
   EXPECT_EQ(window_->focusWidget(), Field("Text2"));
 }
 

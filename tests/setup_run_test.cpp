@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/setup_run.h"
+#include "setup/figure_text.h"
 #include "base/utf.h"
 #include "setup_environment.h"
 #include "test_text.h"
@@ -248,6 +249,32 @@ TEST_F(SetupRunTest, HandsAndDecimalPointsAsShopsTypeThem) {
   EXPECT_EQ(stop.inputs.module, point.inputs.module);
   EXPECT_EQ(stop.face_width_mm, point.face_width_mm);
   EXPECT_EQ(stop.feed->mm_per_turn, point.feed->mm_per_turn);
+}
+
+// The machine feeds 0.4608π·(26/52)·(30/54) = 0.402 up to 0.4608π·(52/26)·(49/35)
+// = 4.0534 mm/r: a wanted feed near them takes the nearest, with a note where
+// beyond them; one far beyond them (below half the least or above twice the
+// most) is a typo and refused, naming the range in decimals.
+TEST_F(SetupRunTest, AWantedFeedFarBeyondTheMachinesIsRefused) {
+  struct Case {
+    std::u16string feed;
+    bool beyond;
+  };
+  for (const Case& c : std::vector<Case>{{u"1", false}, {u"0.3", true}, {u"6", true}, {u"0.402", true}}) {
+    SetupTexts texts = Texts();
+    texts.feed = c.feed;
+    const SetupResult result = SetupRun(texts);
+    ASSERT_TRUE(result.feed);
+    EXPECT_EQ(result.feed->Beyond(), c.beyond) << testing::U8(c.feed);
+    EXPECT_EQ(FeedBeyondText(*result.feed).empty(), !c.beyond) << testing::U8(c.feed);
+  }
+  for (const std::u16string feed : {u"0.0001", u"0.2", u"8.2"}) {
+    SetupTexts texts = Texts();
+    texts.feed = feed;
+    EXPECT_RUN_FAILURE(SetupRun(texts), FailureKind::InvalidArgument, "须在 0.2011 到 8.1068 mm/r 之间（本机床的进给从 0.4021 到 4.0534 mm/r）")
+        << testing::U8(feed);
+  }
+  EXPECT_EQ(PlainText(0.0001), "0.0001");
 }
 
 // Without the feed chain the machine cannot index differentially: the

@@ -437,6 +437,12 @@ TEST_F(ProfileTest, AGoodProfile) {
                   .feed_constant,
               1.5);
     EXPECT_FALSE(ReadMachineProfile(Write(kGoodProfile).u16string()).HasFeed());
+    // As a manual writes it, with a blank before π.
+    EXPECT_EQ(ReadMachineProfile(Write(kGoodProfile + "feed_constant = \"0.4608 π\"\nfeed_gears = [[1, 1]]\n"
+                                                      "feed_box = [[1, 1]]\n")
+                                     .u16string())
+                  .feed_constant,
+              0.4608 * std::numbers::pi);
   }
   {
     const std::filesystem::path file = Write(kGoodProfile);

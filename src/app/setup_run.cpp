@@ -13,6 +13,7 @@
 #include "platform/process.h"
 #include "platform/report_path.h"
 #include "platform/system_error.h"
+#include "setup/figure_text.h"
 #include "pages/setup_sheet.h"
 
 namespace kestrova {
@@ -173,6 +174,14 @@ SetupResult Run(const SetupTexts& typed, const SetupMachine* machine, MethodChoi
   // indexing turn. An upward feed flips it.
   result.hands_sign = (result.hand == result.hob_hand ? 1 : -1) * (result.feed_up ? -1 : 1);
   result.feed = ChooseFeed(profile, *feed);
+  // Far beyond what the machine feeds is a typo (0.04 for 0.4, 40 for 4), not a feed.
+  if (result.feed && (*feed < result.feed->lowest / 2 || *feed > 2 * result.feed->highest)) {
+    Invalid(FailureKind::InvalidArgument, Field::Feed, u"进给量f", texts.feed,
+            u"须在 " + FromUtf8(FixedText(result.feed->lowest / 2, 4)) + u" 到 " +
+                FromUtf8(FixedText(2 * result.feed->highest, 4)) + u" mm/r 之间（本机床的进给从 " +
+                FromUtf8(FixedText(result.feed->lowest, 4)) + u" 到 " + FromUtf8(FixedText(result.feed->highest, 4)) +
+                u" mm/r）");
+  }
 
   // The box: the profile's, or the one named instead.
   SetupProblem problem;

@@ -4,6 +4,9 @@
 #include "app/setup_run.h"
 
 #include <cmath>
+#include <filesystem>
+
+#include "platform/file.h"
 
 namespace kestrova {
 
@@ -173,6 +176,13 @@ FieldTexts InitialFieldTexts() {
 
 SetupTexts InitialSetupTexts() {
   return SetupTextsFrom([](std::string_view name) { return std::u16string(FindControl(kSetupWindow, name)->text); });
+}
+
+std::u16string BrowseFolder(std::u16string_view text) {
+  const std::optional<std::filesystem::path> path = platform::PathFromText(text);
+  if (!path) return {};
+  const std::filesystem::path folder = platform::AbsolutePath(*path).parent_path();
+  return platform::IsFolder(folder) ? folder.u16string() : std::u16string();
 }
 
 std::u16string FieldTextAfterEdit(std::u16string_view before, std::u16string_view after) {

@@ -90,6 +90,11 @@ FieldTexts InitialFieldTexts();
 //   FieldTextAfterEdit(u"", u"挂轮库.txt\n")  -> u"挂轮库.txt"
 std::u16string FieldTextAfterEdit(std::u16string_view before, std::u16string_view after);
 
+// Where 浏览… opens for a field holding `text`: the folder of the file it
+// names, absolute, where that folder exists; else empty (the current folder).
+//   BrowseFolder(u"D:\\机床\\Y3150E.toml") -> u"D:\\机床"   BrowseFolder(u"机床.toml") -> the current folder
+std::u16string BrowseFolder(std::u16string_view text);
+
 // Twips to pixels at `dpi`, rounded to nearest: TwipsToPixels(10290, 96) -> 686.
 int TwipsToPixels(int twips, double dpi);
 

@@ -30,7 +30,7 @@ std::string FeedLine(const SetupResult& result) {
   const FeedChoice& feed = *result.feed;
   return "进给：a1/b1=" + std::to_string(feed.a1) + "/" + std::to_string(feed.b1) + "  进给箱 g1/g2=" +
          std::to_string(feed.g1) + "/" + std::to_string(feed.g2) + "  f=" + ShortestText(feed.mm_per_turn) +
-         " mm/r（要求 " + ShortestText(feed.wanted) + "，" + direction + "进给）";
+         " mm/r（要求 " + PlainText(feed.wanted) + FeedBeyondText(feed) + "，" + direction + "进给）";
 }
 
 }  // namespace

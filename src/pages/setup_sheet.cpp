@@ -117,7 +117,7 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
   if (result.feed) {
     feed = "a1/b1 = " + std::to_string(result.feed->a1) + "/" + std::to_string(result.feed->b1) + "，进给箱 g1/g2 = " +
            std::to_string(result.feed->g1) + "/" + std::to_string(result.feed->g2) + "，f = " +
-           FixedText(result.feed->mm_per_turn, 4) + " mm/r（要求 " + ShortestText(result.feed->wanted) + "），" +
+           FixedText(result.feed->mm_per_turn, 4) + " mm/r（要求 " + PlainText(result.feed->wanted) + FeedBeyondText(*result.feed) + "），" +
            direction + "进给";
   }
   html += "<table class=\"method\">\n";

@@ -179,11 +179,15 @@ void DescribedWindow::Browse(const ControlDescription& browse) {
   if (field == nullptr) return;
   // "机床文件 (*.toml)|*.toml": Qt takes the description, which names its pattern.
   const std::u16string_view filter = browse.choices.substr(0, browse.choices.find(u'|'));
-  QFileDialog dialog(this, QStringLiteral("选择文件"), QDir::currentPath(),
+  // It opens where the field's file is, when that folder exists.
+  const QString folder = QString::fromStdU16String(BrowseFolder(field->text().toStdU16String()));
+  QFileDialog dialog(this, QStringLiteral("选择文件"), folder.isEmpty() ? QDir::currentPath() : folder,
                      QString::fromStdU16String(std::u16string(filter)));
   dialog.setObjectName(QStringLiteral("BrowseDialog"));
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // The field is what the window gives the focus back to when the dialog closes.
+  field->setFocus();
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   field->setText(QDir::toNativeSeparators(dialog.selectedFiles().front()));
   field->setFocus();

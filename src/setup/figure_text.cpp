@@ -7,6 +7,8 @@
 #include <numeric>
 #include <string>
 
+#include "setup/machine_profile.h"
+
 namespace kestrova {
 
 std::string ShortestText(double value) {
@@ -17,6 +19,17 @@ std::string ShortestText(double value) {
                        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0).ptr);
   }
   return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+std::string PlainText(double value) {
+  char buffer[400];
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr);
+}
+
+// The note on a wanted feed the machine has not got: "，超出本机床的进给 0.08–3.2，用最近的".
+std::string FeedBeyondText(const FeedChoice& feed) {
+  if (!feed.Beyond()) return "";
+  return "，超出本机床的进给 " + FixedText(feed.lowest, 4) + "–" + FixedText(feed.highest, 4) + " mm/r，用最近的";
 }
 
 std::string FixedText(double value, int decimals) {

@@ -13,6 +13,15 @@ namespace kestrova {
 //   ShortestText(20) -> "20", ShortestText(1000000) -> "1000000", ShortestText(0.1) -> "0.1"
 std::string ShortestText(double value);
 
+// The shortest text that reads back as the value, never as a power of ten:
+//   PlainText(0.0001) -> "0.0001", PlainText(1.5) -> "1.5"
+std::string PlainText(double value);
+
+struct FeedChoice;
+// The note on a wanted feed beyond the machine's feeds, or nothing:
+//   "，超出本机床的进给 0.0800–3.2000 mm/r，用最近的"
+std::string FeedBeyondText(const FeedChoice& feed);
+
 // `decimals` decimals; a value that rounds to zero shows no sign:
 //   FixedText(-0.001, 2) -> "0.00"
 std::string FixedText(double value, int decimals);

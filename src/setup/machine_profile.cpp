@@ -128,6 +128,7 @@ class ProfileReader {
       double value = 0;
       if (text.ends_with(pi)) {
         text.erase(text.size() - pi.size());
+        while (text.ends_with(' ')) text.pop_back();  // "0.4608 π" as a manual writes it
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
                                                   std::chars_format::fixed);
         if (!text.empty() && error == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
@@ -210,15 +211,19 @@ MachineProfile ParseMachineProfile(std::string_view bytes, const std::filesystem
 std::optional<FeedChoice> ChooseFeed(const MachineProfile& profile, double wanted) {
   if (!profile.feed_constant) return std::nullopt;
   std::optional<FeedChoice> best;
+  double lowest = INFINITY, highest = 0;
   for (const auto& [a1, b1] : profile.feed_gears) {
     for (const auto& [g1, g2] : profile.feed_box) {
       const double feed = *profile.feed_constant * (static_cast<double>(a1) / static_cast<double>(b1)) *
                           (static_cast<double>(g1) / static_cast<double>(g2));
+      lowest = std::min(lowest, feed);
+      highest = std::max(highest, feed);
       if (!best || std::fabs(feed - wanted) < std::fabs(best->mm_per_turn - wanted)) {
         best = FeedChoice{a1, b1, g1, g2, feed, wanted};
       }
     }
   }
+  if (best) best->lowest = lowest, best->highest = highest;
   return best;
 }
 

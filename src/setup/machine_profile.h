@@ -57,6 +57,9 @@ struct FeedChoice {
   std::int64_t a1 = 0, b1 = 0, g1 = 0, g2 = 0;
   double mm_per_turn = 0;
   double wanted = 0;  // what was asked for
+  double lowest = 0, highest = 0;  // the machine's smallest and largest feed
+  // The wanted feed lies beyond the machine's feeds: the nearest is used.
+  bool Beyond() const { return wanted < lowest || wanted > highest; }
 };
 
 // The machine's feed nearest to `wanted` mm per table turn, over every

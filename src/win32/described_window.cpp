@@ -229,8 +229,13 @@ void DescribedWindow::Browse(const ControlDescription& browse) {
   for (wchar_t& c : filter) c = c == L'|' ? L'\0' : c;
   filter.push_back(L'\0');
   filter.push_back(L'\0');
-  wchar_t folder[MAX_PATH] = {};
-  GetCurrentDirectoryW(MAX_PATH, folder);
+  // It opens where the field's file is, when that folder exists.
+  std::wstring folder = Wide(BrowseFolder(ControlText(FieldControlName(description_, browse.field))));
+  if (folder.empty()) {
+    wchar_t current[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, current);
+    folder = current;
+  }
   std::wstring chosen(32768, L'\0');
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
@@ -238,8 +243,9 @@ void DescribedWindow::Browse(const ControlDescription& browse) {
   dialog.lpstrFilter = filter.c_str();
   dialog.lpstrFile = chosen.data();
   dialog.nMaxFile = static_cast<DWORD>(chosen.size());
-  dialog.lpstrInitialDir = folder;
+  dialog.lpstrInitialDir = folder.c_str();
   // The current folder stays where it is: the fields' other names are relative to it.
+  SetFocus(field);  // what the window gives the focus back to
   dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_EXPLORER;
   if (!GetOpenFileNameW(&dialog)) return;
   SetWindowTextW(field, chosen.c_str());
