@@ -132,11 +132,15 @@ TEST_F(SetupRunTest, ADifferentialFarFromItsTargetIsFlagged) {
   EXPECT_GT(rank.row.error, 0.05);  // against a target of 0.1165
   ASSERT_TRUE(rank.warning);
   EXPECT_NE(rank.warning->find("差动挂轮误差过大：齿宽 40 mm 上螺旋线偏差"), std::string::npos) << *rank.warning;
-  // Without B the deviation is judged over 100 mm.
+  // Without B the deviation is judged over 100 mm; the row shows none, and
+  // the warning quotes the error the row shows, not a deviation.
   texts.face_width.clear();
   const SetupResult without_width = SetupRun(texts);
-  ASSERT_TRUE(without_width.differential[0].warning);
-  EXPECT_NE(without_width.differential[0].warning->find("齿宽 100 mm 上"), std::string::npos);
+  const RankSetup& unmeasured = without_width.differential[0];
+  ASSERT_TRUE(unmeasured.warning);
+  EXPECT_FALSE(unmeasured.helix_deviation_um);
+  EXPECT_EQ(*unmeasured.warning, "差动挂轮误差过大：误差 " + SignificantText(unmeasured.row.error, 3) +
+                                     "，按齿宽 100 mm 判断螺旋线偏差超过 20 µm（给出齿宽可算出偏差）");
   // The shop box at z = 57 cuts within 20 µm: no warning.
   WriteBytes(work() / "挂轮库.txt", testing::ReadBytes(std::filesystem::path(KESTROVA_EXAMPLES) / "挂轮库.txt"));
   const SetupResult good = SetupRun(Texts());

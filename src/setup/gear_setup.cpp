@@ -43,6 +43,11 @@ std::optional<std::string> DifferentialWarning(double ratio_error, std::optional
   // The program's π, as everywhere the set-up turns degrees into radians.
   const std::optional<double> deviation = LeadDeviationUm(ratio_error, width, inputs, 3.1415926535, teeth_ratio);
   if (!deviation || !(*deviation > kLeadWarningUm)) return std::nullopt;
+  // Without B the row shows no deviation: the warning quotes none either.
+  if (!face_width_mm) {
+    return "差动挂轮误差过大：误差 " + SignificantText(std::fabs(ratio_error), 3) + "，按齿宽 " + ShortestText(width) +
+           " mm 判断螺旋线偏差超过 " + ShortestText(kLeadWarningUm) + " µm（给出齿宽可算出偏差）";
+  }
   return "差动挂轮误差过大：齿宽 " + ShortestText(width) + " mm 上螺旋线偏差 " + SignificantText(*deviation, 3) +
          " µm，超过 " + ShortestText(kLeadWarningUm) + " µm";
 }
