@@ -137,7 +137,7 @@ TEST(JobColumnOfHeader, EveryLabelOfTheSetupWindowNamesItsColumn) {
                                          {u"齿宽【mm】", JobColumn::FaceWidth}}) {
     EXPECT_EQ(JobColumnOfHeader(c.label), c.column) << U8(c.label);
   }
-  for (const std::u16string& other : {u"备注", u"齿数2", u"", u"teethx", u"模"}) {
+  for (const std::u16string other : {u"备注", u"齿数2", u"", u"teethx", u"模"}) {
     EXPECT_FALSE(JobColumnOfHeader(other)) << U8(other);
   }
 }

@@ -350,9 +350,10 @@ TEST_F(SetupWindowTest, BrowseChoosesTheMachineFile) {
     if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
       folder = dialog->directory().absolutePath();
       filter = dialog->nameFilters().join(";");
-      dialog->selectFile(QString::fromStdString((work() / "机床.toml").string()));
-      // As a click on 打开 ends it, without the dialog's own look-up of the
-      // name, which may still be listing the folder.
+      // Typed into its name field, which the folder's listing leaves alone
+      // (a selection it may replace); then ended as a click on 打开 ends it,
+      // without the dialog's own look-up of the name.
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("机床.toml"));
       static_cast<QDialog*>(dialog)->done(QDialog::Accepted);  // QFileDialog hides it; the dialog takes it as its own
     } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       box->close();  // never left waiting
@@ -493,7 +494,8 @@ TEST_F(JobsWindowTest, BrowseChoosesTheJobList) {
     if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
       filter = dialog->nameFilters().join(";");
       folder = dialog->directory().absolutePath();
-      dialog->selectFile(QString::fromStdString((work() / "清单" / "本周.csv").string()));
+      // As typed into its name field, which the folder's listing leaves alone.
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("本周.csv"));
       static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       box->close();
