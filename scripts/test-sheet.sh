@@ -96,6 +96,33 @@ for part in "调整总表" "JX-103" "差动分齿" "添购挂轮" "101 齿" "快
   grep -qF -- "$part" "$out/overview.txt" || { echo "the overview lacks: $part"; exit 1; }
 done
 echo "ok   the overview of the example job list: one A4 page, landscape: $out/overview.png"
+# A shop's year: 1,000 jobs, every fifth a prime for differential indexing.
+# Every page has the table's heads and its number; the line never wraps.
+{
+  echo "名称,齿数,模数,螺旋角,旋向,齿宽"
+  primes=(101 103 107 109 113 127 131 137 139 149)
+  for ((i = 0; i < 1000; i++)); do
+    if ((i % 5 == 0)); then teeth=${primes[$(((i / 5) % 10))]}; else teeth=$((20 + (i * 37) % 130)); fi
+    case $((i % 3)) in 0) angle=0 ;; 1) angle='"9°9'"'"'9"""' ;; *) angle=15 ;; esac
+    echo "年度-$i 齿轮,$teeth,$((2 + i % 3)),$angle,$([ $((i % 2)) = 1 ] && echo 左 || echo 右),$((20 + (i % 4) * 10))"
+  done
+} >"$out/年度.csv"
+(cd "$out" && "$root/build/src/cli/kestrova-cli" jobs 年度.csv --overview "$out/year.html" >/dev/null) || true
+[ -s "$out/year.html" ] || { echo "no overview of the 1,000 jobs"; exit 1; }
+year_pages=$(pdf_pages year)
+pdftotext -layout "$out/year.pdf" "$out/year.txt"
+for ((p = 1; p <= year_pages; p++)); do
+  page=$(pdftotext -f "$p" -l "$p" -layout "$out/year.pdf" -)
+  grep -qF "第 $p 页 / 共 $year_pages 页" <<<"$page" || { echo "page $p of the 1,000 jobs has no 第 $p 页 / 共 $year_pages 页"; exit 1; }
+  if grep -qF "年度-" <<<"$page" && ! grep -qF "螺旋角 β" <<<"$page"; then
+    echo "page $p of the 1,000 jobs repeats no heads"
+    exit 1
+  fi
+done
+grep -qE '^ *1001 ' "$out/year.txt" || { echo "line 1001 is not on one line"; exit 1; }
+pdftoppm -r 60 -png -f 1 -l 1 -singlefile "$out/year.pdf" "$out/year-first"
+pdftoppm -r 60 -png -f "$year_pages" -l "$year_pages" -singlefile "$out/year.pdf" "$out/year-last"
+echo "ok   the overview of 1,000 jobs: $year_pages A4 pages, each with the heads and 第 n 页 / 共 $year_pages 页: $out/year-first.png, $out/year-last.png"
 # One job's sheet from the same run: line 4, the prime 113, differential indexing.
 cp "$out/jobsheets/4-JX-103 输出轴齿轮-113齿.html" "$out/jobsheet.html"
 pages=$(pdf_pages jobsheet)

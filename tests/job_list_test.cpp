@@ -251,5 +251,42 @@ TEST_F(JobsRunTest, AnUnusableDifferentialCountsAsFailed) {
   EXPECT_EQ(U8(*JobsWarning(run)), "共 2 个工件，其中 1 个没有配出挂轮：原因见调整总表。");
 }
 
+TEST(LinesText, RunsOfConsecutiveLinesAreJoined) {
+  struct Case {
+    std::vector<int> lines;
+    std::string text;
+  };
+  for (const Case& c : std::vector<Case>{{{}, ""},
+                                         {{4}, "4"},
+                                         {{4, 5, 6, 7, 8, 9, 12}, "4–9, 12"},
+                                         {{2, 3}, "2–3"},
+                                         {{1, 3, 5}, "1, 3, 5"},
+                                         {{998, 999, 1000, 1001}, "998–1001"}}) {
+    EXPECT_EQ(LinesText(c.lines), c.text);
+  }
+}
+
+// The overview names the box and the defaults the list's missing columns
+// took, puts the cautions before the table, repeats its heads on every
+// printed page, and shows β, mn, the feed train and the direction.
+TEST_F(JobsRunTest, TheOverviewSaysWhatTheOperatorNeeds) {
+  const JobList list = ParseJobList("名称,齿数,模数,螺旋角,旋向\nA,113,3,0,右\nB,57,2.5,15,左\n", u"l.csv");
+  const SetupMachine machine = ReadSetupMachine((work() / "机床.toml").u16string(), std::nullopt);
+  const JobsResult run = JobsRun(list, machine, 2);
+  EXPECT_EQ(U8(run.defaults), "头数 1，滚刀旋向 右，导程角 不给，齿宽 不给，进给量 1，进给方向 向下");
+  Overview overview;
+  overview.machine = machine.profile;
+  overview.box = run.box;
+  overview.defaults = run.defaults;
+  for (const JobOutcome& job : run.jobs) overview.rows.push_back({job.line, job.name, job.teeth, &*job.result, {}});
+  const std::string html = JobOverviewHtml(overview, {"2026-12-13 10:00:00", "1.0.0", {}});
+  for (const std::string& part : std::vector<std::string>{"<thead>", "第 \" counter(page) \" 页 / 共 \" counter(pages) \" 页",
+                                 "清单里没有的列按默认：头数 1", "挂轮库 " + U8(machine.library.u16string()),
+                                 "差动分齿：见表前注意", "15 左", "2.5", "26/52，"}) {
+    EXPECT_NE(html.find(part), std::string::npos) << part;
+  }
+  EXPECT_LT(html.find("切削中不得改变进给量"), html.find("<thead>")) << "the cautions come before the table";
+}
+
 }  // namespace
 }  // namespace kestrova

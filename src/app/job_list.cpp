@@ -279,6 +279,17 @@ std::u16string JobColumnDefault(JobColumn column) {
   }
 }
 
+std::u16string JobDefaultsText(const JobList& list) {
+  std::u16string text;
+  for (std::size_t c = 0; c < kJobColumns; ++c) {
+    const auto column = static_cast<JobColumn>(c);
+    if (list.present[c] || column == JobColumn::Name) continue;
+    const std::u16string value = JobColumnDefault(column);
+    text += (text.empty() ? u"" : u"，") + FromUtf8(kNames[c][0]) + u" " + (value.empty() ? u"不给" : value);
+  }
+  return text;
+}
+
 std::u16string JobRowLabel(const JobRow& row) {
   std::u16string what;
   const auto& name = row.cells[Index(JobColumn::Name)];

@@ -76,6 +76,10 @@ JobList ReadJobList(std::u16string_view file_name);
 // and 螺旋角 have none: a list without them is refused.
 std::u16string JobColumnDefault(JobColumn column);
 
+// What the columns the list lacks took, for the overview, or empty:
+//   "头数 1，旋向 右，滚刀旋向 右，进给量 1，进给方向 向下，导程角 不给，齿宽 不给"
+std::u16string JobDefaultsText(const JobList& list);
+
 // How a failed row is named, with what it has of its 名称 and 齿数:
 //   "第 4 行（JX-203，z = 113）"   "第 4 行"
 std::u16string JobRowLabel(const JobRow& row);

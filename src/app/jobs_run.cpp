@@ -115,6 +115,8 @@ std::vector<GearForJobs> ChooseGearsToBuy(const std::vector<SetupProblem>& probl
 
 JobsResult JobsRun(const JobList& list, const SetupMachine& machine, unsigned threads) {
   JobsResult result;
+  result.box = machine.library;
+  result.defaults = JobDefaultsText(list);
   result.jobs.resize(list.rows.size());
   // Each row's texts; rows with the same texts (the same part again in
   // another batch) are set up once.
@@ -186,6 +188,8 @@ std::filesystem::path WriteJobOverview(const JobsResult& run, const std::u16stri
   Overview overview;
   overview.list_file = list_file;
   overview.machine = machine;
+  overview.box = run.box;
+  overview.defaults = run.defaults;
   for (const JobOutcome& job : run.jobs) {
     OverviewRow row{job.line, job.name, job.teeth, job.result ? &*job.result : nullptr, {}};
     if (job.failure) row.failure = job.failure->message();

@@ -49,6 +49,8 @@ struct JobsSummary {
 struct JobsResult {
   std::vector<JobOutcome> jobs;  // in the list's order
   JobsSummary summary;
+  std::filesystem::path box;  // the box every job was set up from
+  std::u16string defaults;    // JobDefaultsText of the list
 };
 
 // Runs every row of `list` as kestrova-cli setup runs it (auto method), on

@@ -176,9 +176,8 @@ void PrintJobs(const JobsResult& run) {
     PrintLine("添购挂轮：不用添购");
   } else {
     for (const GearForJobs& gear : summary.gears_to_buy) {
-      std::string lines;
-      for (const int line : gear.lines) lines += (lines.empty() ? "" : "、") + std::to_string(line);
-      PrintLine("添购挂轮：" + std::to_string(gear.teeth) + " 齿，可使第 " + lines + " 行的工件精确分齿");
+      PrintLine("添购挂轮：" + std::to_string(gear.teeth) + " 齿，可使第 " + LinesText(gear.lines) +
+                " 行的工件精确分齿");
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "pages/job_overview.h"
 
+#include <algorithm>
+
 #include "base/utf.h"
 #include "pages/train_drawing.h"
 #include "platform/file.h"
@@ -12,29 +14,58 @@ namespace {
 std::string Html(std::u16string_view text) { return EscapeMarkup(ToUtf8(text)); }
 
 constexpr const char* kStyle = R"(
-@page { size: A4 landscape; margin: 10mm; }
+@page {
+  size: A4 landscape; margin: 9mm 9mm 11mm;
+  @bottom-center { content: "第 " counter(page) " 页 / 共 " counter(pages) " 页"; font-size: 8pt; }
+}
 * { box-sizing: border-box; }
 body { margin: 0; font-family: "Noto Sans CJK SC", "Source Han Sans SC", "Microsoft YaHei", "SimSun", sans-serif;
-       font-size: 8.5pt; color: #000; }
-.page { width: 277mm; margin: 0 auto; }
+       font-size: 7pt; color: #000; }
+.page { width: 279mm; margin: 0 auto; }
 h1 { font-size: 14pt; margin: 0 0 1mm; }
 h2 { font-size: 10pt; margin: 2.5mm 0 1mm; border-bottom: 0.3mm solid #000; }
 .meta { margin: 0 0 1mm; color: #333; overflow-wrap: anywhere; }
 table { border-collapse: collapse; width: 100%; table-layout: fixed; }
-th, td { border: 0.2mm solid #666; padding: 0.5mm 1.2mm; text-align: left; vertical-align: top;
+thead { display: table-header-group; }
+th, td { border: 0.2mm solid #666; padding: 0.4mm 0.8mm; text-align: left; vertical-align: top;
          overflow-wrap: anywhere; }
 th { background: #eee; font-weight: normal; }
+td.line, td.figure { white-space: nowrap; overflow-wrap: normal; }
 tr { break-inside: avoid; }
 .warning, .failed { color: #c00; }
 .indexing { background: #fff4d6; }
-.cautions { margin: 1mm 0; padding-left: 5mm; }
+.note { margin: 1mm 0 1.5mm; padding: 0.8mm 2mm; border: 0.3mm solid #c00; }
+.note p { margin: 0; }
+.cautions { margin: 0.5mm 0 0; padding-left: 5mm; }
 @media print { .page { width: auto; padding-right: 0.5mm; } }
 )";
+
+// Which way the differential's extra turn goes, short for a table cell.
+std::string TurnText(int turn) { return turn > 0 ? "同向" : turn < 0 ? "反向" : "—"; }
+
+// A train in the order it is mounted, the swaps marked as the sheet marks them.
+std::string MountedText(const std::array<double, 4>& gears, const std::optional<Arrangement>& mounting,
+                        const char* first, const char* second) {
+  if (!mounting) return GearsText(gears, "×");
+  return GearsText(mounting->gears, "×") + SwapWords(mounting->swapped, first, second);
+}
 
 }  // namespace
 
 std::u16string DefaultOverviewName(std::string_view stamp) {
   return u"调整总表-" + AsciiText(stamp) + u".html";
+}
+
+std::string LinesText(const std::vector<int>& lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size();) {
+    std::size_t j = i;
+    while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1) ++j;
+    text += (text.empty() ? "" : ", ") + std::to_string(lines[i]);
+    if (j > i) text += "–" + std::to_string(lines[j]);
+    i = j + 1;
+  }
+  return text;
 }
 
 std::string JobOverviewHtml(const Overview& overview, const SheetMeta& meta) {
@@ -49,60 +80,81 @@ std::string JobOverviewHtml(const Overview& overview, const SheetMeta& meta) {
   html += "<p class=\"meta\">机床 " + Html(machine.name) + "（" + Html(platform::DisplayPath(machine.file)) +
           "）：差动 C = " + ShortestText(machine.differential_constant) + "，分齿 " +
           std::to_string(machine.index_constant) + "·K/z，挂轮模数 " + ShortestText(machine.gear_module) +
-          " mm，间隙 " + ShortestText(machine.clearance) + " 齿</p>\n";
-  html += "<table>\n<colgroup><col style=\"width:9mm\"><col style=\"width:38mm\"><col style=\"width:10mm\">"
-          "<col style=\"width:22mm\"><col style=\"width:34mm\"><col style=\"width:32mm\"><col style=\"width:18mm\">"
-          "<col style=\"width:20mm\"><col></colgroup>\n";
-  html += "<tr><th>行</th><th>名称</th><th>齿数</th><th>方法</th><th>分齿挂轮 e/f，a/b × c/d</th>"
-          "<th>差动挂轮 a2/b2 × c2/d2</th><th>误差</th><th>螺旋线偏差</th><th>状态</th></tr>\n";
-  bool any_indexing = false;
+          " mm，间隙 " + ShortestText(machine.clearance) + " 齿　·　挂轮库 " +
+          Html(platform::DisplayPath(overview.box)) + "</p>\n";
+  if (!overview.defaults.empty()) {
+    html += "<p class=\"meta\">清单里没有的列按默认：" + Html(overview.defaults) + "</p>\n";
+  }
+  const bool any_indexing = std::any_of(overview.rows.begin(), overview.rows.end(), [](const OverviewRow& row) {
+    return row.result != nullptr && row.result->method == SetupMethod::Differential;
+  });
+  if (any_indexing) {
+    html += "<div class=\"note\"><p><b>注意</b>：差动分齿的工件（底色标出）切削时：</p>\n<ul class=\"cautions\">\n";
+    for (const std::string_view caution : kIndexingCautions) html += "<li>" + EscapeMarkup(caution) + "</li>\n";
+    html += "</ul></div>\n";
+  }
+  // 277 mm across: the line keeps to one line up to 99999.
+  html += "<table>\n<colgroup><col style=\"width:9mm\"><col style=\"width:24mm\"><col style=\"width:8mm\">"
+          "<col style=\"width:16mm\"><col style=\"width:7mm\"><col style=\"width:23mm\"><col style=\"width:36mm\">"
+          "<col style=\"width:36mm\"><col style=\"width:8mm\"><col style=\"width:30mm\"><col style=\"width:16mm\">"
+          "<col style=\"width:15mm\"><col></colgroup>\n";
+  html += "<thead><tr><th>行</th><th>名称</th><th>齿数</th><th>螺旋角 β</th><th>模数</th><th>方法</th>"
+          "<th>分齿挂轮 e/f，挂法 a/b × c/d</th><th>差动挂轮 挂法 a2/b2 × c2/d2</th><th>附加转动</th>"
+          "<th>进给 a1/b1，g1/g2，f</th><th>误差</th><th>螺旋线偏差</th><th>状态</th></tr></thead>\n<tbody>\n";
   for (const OverviewRow& row : overview.rows) {
     const SetupResult* result = row.result;
     const bool indexing = result != nullptr && result->method == SetupMethod::Differential;
-    any_indexing = any_indexing || indexing;
     html += indexing ? "<tr class=\"indexing\">" : "<tr>";
-    html += "<td>" + std::to_string(row.line) + "</td><td>" + Html(row.name) + "</td><td>" + Html(row.teeth) + "</td>";
+    html += "<td class=\"line\">" + std::to_string(row.line) + "</td><td>" + Html(row.name) + "</td><td>" +
+            Html(row.teeth) + "</td>";
     if (result == nullptr) {
-      html += "<td>—</td><td colspan=\"4\"></td><td class=\"failed\">失败：" + Html(row.failure) + "</td></tr>\n";
+      html += "<td colspan=\"9\">—</td><td class=\"failed\">失败：" + Html(row.failure) + "</td></tr>\n";
       continue;
     }
     const SetupChoice& first = result->setups.front();
+    const bool helical = result->differential_target.has_value();
+    html += "<td>" + (helical ? Html(result->angle_text) + " " + (result->hand == Hand::Left ? "左" : "右")
+                              : std::string("0（直齿）")) +
+            "</td><td>" + Html(result->module_text) + "</td>";
     std::string method = indexing ? "<b>差动分齿</b>" : "精确分齿";
     if (first.indexing) {
-      method += "<br>Δ = " + FractionText(first.indexing->delta.num, first.indexing->delta.den, true);
+      method += " Δ = " + FractionText(first.indexing->delta.num, first.indexing->delta.den, true);
     }
+    const auto& g = first.index.train.gears;
     html += "<td>" + method + "</td><td>" + std::to_string(first.index.e) + "/" + std::to_string(first.index.f) +
-            "，" + GearsText(first.index.train.gears, " × ") + "</td>";
+            "，" + MountedText(g, SetupArrangement(g[0], g[1], g[2], g[3], result->mount_rule), "a、c", "b、d") +
+            "</td>";
     std::string status = "可用";
+    std::string error = "—", deviation = "—";
     if (first.differential) {
       const RankSetup& d = result->differential[0];
-      html += "<td>" + GearsText({d.row.a2, d.row.b2, d.row.c2, d.row.d2}, " × ") + "</td><td>" +
-              SignificantText(d.row.error, 3) + "</td><td>" +
-              (d.helix_deviation_um ? FixedText(*d.helix_deviation_um, 2) + " µm" : std::string("—")) + "</td>";
+      html += "<td>" + MountedText({d.row.a2, d.row.b2, d.row.c2, d.row.d2}, d.mounting, "a2、c2", "b2、d2") + "</td>";
+      error = SignificantText(d.row.error, 3);
+      if (d.helix_deviation_um) deviation = FixedText(*d.helix_deviation_um, 2) + " µm";
       if (d.warning) status = "<span class=\"warning\">" + EscapeMarkup(*d.warning) + "</span>";
     } else {
-      html += "<td>直齿，不挂</td><td>—</td><td>—</td>";
+      html += "<td>直齿，不挂</td>";
     }
-    if (indexing) status += "；<span class=\"warning\">差动分齿：见下方注意</span>";
+    html += "<td>" + TurnText(Direction(*result, first)) + "</td>";
+    html += "<td>" + (result->feed ? std::to_string(result->feed->a1) + "/" + std::to_string(result->feed->b1) + "，" +
+                                         std::to_string(result->feed->g1) + "/" + std::to_string(result->feed->g2) +
+                                         "，" + FixedText(result->feed->mm_per_turn, 4)
+                                   : std::string("—")) +
+            "</td>";
+    html += "<td class=\"figure\">" + error + "</td><td class=\"figure\">" + deviation + "</td>";
+    if (indexing) status += "；<span class=\"warning\">差动分齿：见表前注意</span>";
     html += "<td>" + status + "</td></tr>\n";
   }
-  html += "</table>\n";
-  if (any_indexing) {
-    html += "<p>差动分齿的工件（底色标出）切削时注意：</p>\n<ul class=\"cautions\">\n";
-    for (const std::string_view caution : kIndexingCautions) html += "<li>" + EscapeMarkup(caution) + "</li>\n";
-    html += "</ul>\n";
-  }
+  html += "</tbody>\n</table>\n";
   html += "<h2>汇总</h2>\n<p>共 " + std::to_string(overview.rows.size()) + " 个工件：精确分齿 " +
           std::to_string(overview.exact) + "，差动分齿 " + std::to_string(overview.differential) + "，" +
           EscapeMarkup(FailedText(overview.failed, overview.failed_why)) + "。</p>\n";
   if (overview.gears_to_buy.empty()) {
     html += "<p>添购挂轮：不用添购。</p>\n";
   } else {
-    html += "<table>\n<tr><th style=\"width:30mm\">添购挂轮</th><th>可使精确分齿的工件（行）</th></tr>\n";
+    html += "<table>\n<thead><tr><th style=\"width:30mm\">添购挂轮</th><th>可使精确分齿的工件（行）</th></tr></thead>\n";
     for (const OverviewGear& gear : overview.gears_to_buy) {
-      std::string lines;
-      for (const int line : gear.lines) lines += (lines.empty() ? "" : "、") + std::to_string(line);
-      html += "<tr><td>" + std::to_string(gear.teeth) + " 齿</td><td>" + lines + "</td></tr>\n";
+      html += "<tr><td>" + std::to_string(gear.teeth) + " 齿</td><td>" + LinesText(gear.lines) + "</td></tr>\n";
     }
     html += "</table>\n";
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,8 @@ struct OverviewGear {
 struct Overview {
   std::u16string list_file;                // shown as given
   MachineProfile machine;                  // the jobs' machine
+  std::filesystem::path box;               // the box the jobs were set up from
+  std::u16string defaults;                 // the columns the list lacks and what they took, or empty
   std::vector<OverviewRow> rows;
   int exact = 0, differential = 0, failed = 0;
   std::vector<std::pair<std::u16string, int>> failed_why;  // the failures' kinds, counted
@@ -39,10 +42,18 @@ struct Overview {
 //   FailedText(0, {}) -> "失败 0"
 std::string FailedText(int failed, const std::vector<std::pair<std::u16string, int>>& why);
 
-// The page: the machine, the table of all jobs (rank 1 of each: the method,
-// the index train, the differential with its error and lead deviation, a
-// flagged differential and the cautions of differential indexing marked),
-// and the summary with the gears to buy. Every text from a user is escaped.
+// The job lines a gear serves, runs of consecutive lines joined:
+//   LinesText({4, 5, 6, 7, 8, 9, 12}) -> "4–9, 12"
+std::string LinesText(const std::vector<int>& lines);
+
+// The page to print on A4 landscape, as many pages as the list needs, each
+// with the table's heads and 第 n 页 / 共 m 页: the machine and the box, the
+// defaults the list's missing columns took, the cautions of differential
+// indexing first where a job uses it, the table of all jobs (rank 1 of each:
+// β, mn, the method, both trains in the order they are mounted with the
+// swaps marked, the direction of the extra turn, the feed train, the error
+// and lead deviation, the status), and the summary with the gears to buy.
+// Every text from a user is escaped.
 std::string JobOverviewHtml(const Overview& overview, const SheetMeta& meta);
 
 // The overview's default name: 调整总表-<YYYYMMDD-HHMMSS>.html.
