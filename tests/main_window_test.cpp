@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QProgressBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -293,7 +295,15 @@ class PageWindowTest : public testing::RunEnvironment {
     return CloseMessageBoxDuring([&] {
       QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
       QApplication::sendEvent(Button(), &press);
+      WaitWhileRunning();
     });
+  }
+  // A run off the window's thread (调整总表's) ends, its boxes shown.
+  void WaitWhileRunning() {
+    auto* jobs = dynamic_cast<JobsWindow*>(window_.get());
+    if (jobs == nullptr) return;
+    QDeadlineTimer deadline(120000);
+    while (jobs->Running() && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   // The pages written beside Marlune.txt.
   std::vector<std::filesystem::path> Pages() const {
@@ -526,6 +536,70 @@ TEST_F(JobsWindowTest, EnterWritesTheOverviewAndOpensItInTheBrowser) {
   }
   EXPECT_EQ(WaitForEditorLog(), pages[0].string() + "\n");
   EXPECT_TRUE(window_->isVisible());
+}
+
+// A long list runs off the window's thread: the window repaints and shows
+// the jobs done; keys typed meanwhile change nothing and start no second
+// run; 取消 stops the run and leaves no file.
+TEST_F(JobsWindowTest, ALongListKeepsTheWindowAliveAndCancelLeavesNoFile) {
+  std::string csv = "名称,齿数,模数,螺旋角,旋向\r\n";
+  const int primes[] = {101, 103, 107, 109, 113, 127, 131, 137, 139, 149};
+  for (int i = 0; i < 1000; ++i) {
+    const int teeth = i % 5 == 0 ? primes[(i / 5) % 10] : 20 + (i * 37) % 130;
+    csv += "J-" + std::to_string(i) + "," + std::to_string(teeth) + "," + std::to_string(2 + i % 3) + "," +
+           (i % 3 == 0 ? "0" : "15") + "," + (i % 2 ? "左" : "右") + "\r\n";
+  }
+  WriteBytes(work() / "工件清单.csv", csv);
+  auto* jobs = static_cast<JobsWindow*>(window_.get());
+  auto* bar = window_->findChild<QProgressBar*>(QStringLiteral("Progress1"));
+  auto* cancel = window_->findChild<QPushButton*>(QStringLiteral("Command4"));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_FALSE(cancel->isEnabled());
+  const QString list = Field("Text2")->text();
+
+  for (const bool cancelling : {true, false}) {
+    int ticks = 0;  // the window's own timer, which a blocked thread would never run
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(5);
+    int shown_between = 0;  // progress shown while the run went on
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(Button(), &enter);
+    ASSERT_TRUE(jobs->Running());
+    EXPECT_TRUE(cancel->isEnabled());
+    EXPECT_FALSE(Field("Text2")->isEnabled());
+    EXPECT_FALSE(Button()->isEnabled());
+    QDeadlineTimer deadline(120000);
+    CloseMessageBoxDuring([&] {  // the warning over the whole run's overview
+      while (jobs->Running() && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (jobs->Running() && bar->value() > 0 && bar->value() < bar->maximum()) {
+          ++shown_between;
+          // Keys typed now go nowhere, and Enter starts no second run.
+          QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+          QApplication::sendEvent(Field("Text2"), &typed);
+          QApplication::sendEvent(Button(), &enter);
+          QApplication::sendEvent(cancel, &enter);
+          if (cancelling) cancel->click();
+        }
+      }
+    });
+    tick.stop();
+    EXPECT_FALSE(jobs->Running());
+    EXPECT_GT(shown_between, 0) << (cancelling ? "cancelling" : "whole");
+    EXPECT_GT(ticks, 3) << "the window's thread was blocked";
+    EXPECT_EQ(Field("Text2")->text(), list);
+    EXPECT_TRUE(Button()->isEnabled());
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_EQ(window_->focusWidget(), Button());
+    if (cancelling) {
+      EXPECT_TRUE(Pages().empty()) << "取消 leaves no file";
+    } else {
+      ASSERT_EQ(Pages().size(), 1u) << "one run, one overview";
+      EXPECT_EQ(bar->value(), 1000);
+    }
+  }
 }
 
 // Jobs that fail are on the overview; the box says how many.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -54,11 +55,13 @@ void InParallel(std::size_t count, unsigned threads, const std::function<void(st
 }  // namespace
 
 std::vector<GearForJobs> ChooseGearsToBuy(const std::vector<SetupProblem>& problems, const std::vector<int>& lines,
-                                          std::int64_t low, std::int64_t high, unsigned threads) {
+                                          std::int64_t low, std::int64_t high, unsigned threads,
+                                          const std::atomic<bool>* cancel) {
   std::vector<GearForJobs> chosen;
   std::vector<SetupProblem> open = problems;  // with the gears chosen so far
   std::vector<int> open_lines = lines;
   while (chosen.size() < 3 && !open.empty()) {
+    if (cancel != nullptr && *cancel) throw RunFailure(FailureKind::Cancelled);
     // For each tooth count, the open jobs it makes exact; each job tries
     // only the counts that may help it.
     std::vector<std::vector<std::int64_t>> helps(open.size());  // by job, the counts that make it exact
@@ -113,7 +116,8 @@ std::vector<GearForJobs> ChooseGearsToBuy(const std::vector<SetupProblem>& probl
   return chosen;
 }
 
-JobsResult JobsRun(const JobList& list, const SetupMachine& machine, unsigned threads) {
+JobsResult JobsRun(const JobList& list, const SetupMachine& machine, unsigned threads,
+                   const JobsProgress& progress) {
   JobsResult result;
   result.box = machine.library;
   result.defaults = JobDefaultsText(list);
@@ -141,8 +145,24 @@ JobsResult JobsRun(const JobList& list, const SetupMachine& machine, unsigned th
       job.failure = failure;
     }
   }
+  // The progress counts rows: a set-up done once for several rows does them all.
+  std::vector<std::size_t> rows_of(unique.size(), 0);
+  std::size_t finished = 0;
+  for (const auto& u : unique_of) u ? ++rows_of[*u] : ++finished;  // a row that failed its cells is done
+  std::mutex reporting;
+  const auto cancelled = [&] { return progress.cancel != nullptr && progress.cancel->load(); };
+  if (progress.report) progress.report(finished, list.rows.size());
   std::vector<JobOutcome> done(unique.size());
-  InParallel(unique.size(), threads, [&](std::size_t u) { done[u] = RunJob(unique[u], machine); });
+  InParallel(unique.size(), threads, [&](std::size_t u) {
+    if (cancelled()) return;
+    done[u] = RunJob(unique[u], machine);
+    if (progress.report) {
+      const std::lock_guard lock(reporting);
+      finished += rows_of[u];
+      progress.report(finished, list.rows.size());
+    }
+  });
+  if (cancelled()) throw RunFailure(FailureKind::Cancelled);
   for (std::size_t i = 0; i < list.rows.size(); ++i) {
     if (!unique_of[i]) continue;
     JobOutcome& job = result.jobs[i];
@@ -176,7 +196,7 @@ JobsResult JobsRun(const JobList& list, const SetupMachine& machine, unsigned th
   }
   if (!problems.empty()) {
     result.summary.gears_to_buy = ChooseGearsToBuy(problems, lines, machine.profile.buyable_low,
-                                                   machine.profile.buyable_high, threads);
+                                                   machine.profile.buyable_high, threads, progress.cancel);
   }
   return result;
 }
@@ -205,7 +225,7 @@ std::filesystem::path WriteJobOverview(const JobsResult& run, const std::u16stri
 }
 
 JobsOverviewResult JobsOverviewRun(const JobsTexts& texts, unsigned threads,
-                                   std::chrono::system_clock::time_point now) {
+                                   std::chrono::system_clock::time_point now, const JobsProgress& progress) {
   RequireNoControlCharacter(texts.machine_file, Field::Machine, u"机床文件");
   RequireNoControlCharacter(texts.list_file, Field::JobList, u"工件清单");
   const SetupMachine machine = ReadSetupMachine(texts.machine_file, std::nullopt);
@@ -217,7 +237,8 @@ JobsOverviewResult JobsOverviewRun(const JobsTexts& texts, unsigned threads,
     }
   }();
   JobsOverviewResult result;
-  result.run = JobsRun(list, machine, threads);
+  result.run = JobsRun(list, machine, threads, progress);
+  if (progress.cancel != nullptr && *progress.cancel) throw RunFailure(FailureKind::Cancelled);
   result.overview = WriteJobOverview(result.run, texts.list_file, machine.profile, std::nullopt, now);
   return result;
 }
@@ -231,8 +252,25 @@ std::optional<std::u16string> JobsWarning(const JobsResult& run) {
 std::optional<std::u16string> JobsButtonRun(const JobsTexts& texts) {
   const JobsOverviewResult result =
       JobsOverviewRun(texts, std::thread::hardware_concurrency(), std::chrono::system_clock::now());
-  OpenSetupSheet(result.overview);
-  return JobsWarning(result.run);
+  return JobsButtonFinish(result);
+}
+
+JobsButtonOutcome JobsButtonWork(const JobsTexts& texts, const JobsProgress& progress) {
+  JobsButtonOutcome outcome;
+  try {
+    outcome.done = JobsOverviewRun(texts, std::max(1u, std::thread::hardware_concurrency()),
+                                   std::chrono::system_clock::now(), progress);
+  } catch (const RunFailure& failure) {
+    outcome.failure = failure;
+  } catch (const std::exception& error) {
+    outcome.failure = RunFailure(FailureKind::InvalidArgument, u"内部错误：" + FromUtf8(error.what()));
+  }
+  return outcome;
+}
+
+std::optional<std::u16string> JobsButtonFinish(const JobsOverviewResult& done) {
+  OpenSetupSheet(done.overview);
+  return JobsWarning(done.run);
 }
 
 }  // namespace kestrova

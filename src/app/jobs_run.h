@@ -2,7 +2,9 @@
 // parallel, in the list's order, and the few gears worth buying.
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -53,6 +55,15 @@ struct JobsResult {
   std::u16string defaults;    // JobDefaultsText of the list
 };
 
+// How a long run shows its progress and can be stopped: `report` is called
+// with the jobs done so far and all of them, one call at a time, from
+// whichever thread did the job; `cancel`, when it turns true, stops the run
+// between jobs with RunFailure(Cancelled).
+struct JobsProgress {
+  std::function<void(std::size_t done, std::size_t total)> report;
+  const std::atomic<bool>* cancel = nullptr;
+};
+
 // Runs every row of `list` as kestrova-cli setup runs it (auto method), on
 // `threads` threads (at least 1), on `machine`, read once before any job
 // (ReadSetupMachine) so that a fault of it fails once instead of every job
@@ -61,12 +72,14 @@ struct JobsResult {
 // range, one at a time: each time the tooth count that lets the most jobs
 // the exact method could not do be done exactly, with the box and the gears
 // chosen before; ties to the smaller; until none helps.
-JobsResult JobsRun(const JobList& list, const SetupMachine& machine, unsigned threads);
+JobsResult JobsRun(const JobList& list, const SetupMachine& machine, unsigned threads,
+                   const JobsProgress& progress = {});
 
 // Up to three gears for these problems, as JobsRun chooses them, on
 // `threads` threads; `lines` names each problem in the result.
 std::vector<GearForJobs> ChooseGearsToBuy(const std::vector<SetupProblem>& problems, const std::vector<int>& lines,
-                                          std::int64_t low, std::int64_t high, unsigned threads);
+                                          std::int64_t low, std::int64_t high, unsigned threads,
+                                          const std::atomic<bool>* cancel = nullptr);
 
 // Writes the overview of `run` (调整总表, one HTML page, A4 landscape) as
 // WritePage writes: to `file_name`, or as 调整总表-<stamp>.html beside
@@ -92,8 +105,9 @@ struct JobsOverviewResult {
 // (ReadSetupMachine) and the list next, so that a fault of either fails
 // before any job, on its field (Field::Machine or Field::JobList); then every job
 // as JobsRun runs it, and the overview beside Marlune.txt.
+// A cancelled run writes nothing.
 JobsOverviewResult JobsOverviewRun(const JobsTexts& texts, unsigned threads,
-                                   std::chrono::system_clock::time_point now);
+                                   std::chrono::system_clock::time_point now, const JobsProgress& progress = {});
 
 // What the window says over an overview with jobs that failed:
 //   "共 12 个工件，其中 2 个没有配出挂轮：原因见调整总表。"
@@ -103,5 +117,17 @@ std::optional<std::u16string> JobsWarning(const JobsResult& run);
 // now; the overview opened in the browser; and the warning to show over it,
 // if any. Throws RunFailure as JobsOverviewRun does, or BrowserNotStarted.
 std::optional<std::u16string> JobsButtonRun(const JobsTexts& texts);
+
+// 生成总表 split for a window that stays responsive: the work, off the
+// window's thread, never throwing (its failure, RunFailure(Cancelled) for a
+// run stopped by 取消, is kept)...
+struct JobsButtonOutcome {
+  std::optional<JobsOverviewResult> done;
+  std::optional<RunFailure> failure;
+};
+JobsButtonOutcome JobsButtonWork(const JobsTexts& texts, const JobsProgress& progress);
+// ...then, on the window's thread, the overview opened in the browser and the
+// warning to show over it. Throws RunFailure(BrowserNotStarted).
+std::optional<std::u16string> JobsButtonFinish(const JobsOverviewResult& done);
 
 }  // namespace kestrova

@@ -107,9 +107,13 @@ constexpr std::array kJobsControls = {
     ControlDescription{"Command3", ControlKind::Browse, u"浏览…", 5600, kTop + kRow - 15, 1300, 405, kSetupPoints, 5,
                        Field::JobList, u"工件清单 (*.csv)|*.csv"},
     ControlDescription{"Command1", ControlKind::Button, u"生成总表", 2400, kTop + 2 * kRow + 120, 2700, 570, 14, 6},
+    ControlDescription{"Progress1", ControlKind::Progress, u"", 150, kTop + 3 * kRow + 150, 5350, 300, kSetupPoints,
+                       7},
+    ControlDescription{"Command4", ControlKind::Cancel, u"取消", 5600, kTop + 3 * kRow + 90, 1300, 405,
+                       kSetupPoints, 8},
 };
 
-constexpr WindowDescription kJobsWindow{"JobsWindow", u"调整总表", 7200, kTop + 3 * kRow + 330, u"宋体",
+constexpr WindowDescription kJobsWindow{"JobsWindow", u"调整总表", 7200, kTop + 4 * kRow + 250, u"宋体",
                                         kSetupPoints, kJobsControls};
 
 std::u16string TextOf(std::string_view name) { return std::u16string(FindControl(name)->text); }

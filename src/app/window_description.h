@@ -20,8 +20,11 @@ namespace kestrova {
 // A Browse button (浏览…) opens the system's file dialog for the field of its
 // `field`, starting in the current folder and showing the files of its
 // `choices` ("机床文件 (*.toml)|*.toml": a description, then a pattern).
-// The Button runs the window's one action.
-enum class ControlKind { Label, TextField, Choice, Button, Browse };
+// The Button runs the window's one action. A long action shows its Progress
+// (a bar, jobs done out of all), and a Cancel button (取消) stops it; while it
+// runs every other control takes no input. Cancel takes no keyboard focus,
+// so that a key pressed during the run never stops it by chance.
+enum class ControlKind { Label, TextField, Choice, Button, Browse, Progress, Cancel };
 
 struct ControlDescription {
   std::string_view name;     // the form designer's name, e.g. "Text1"
@@ -52,7 +55,8 @@ const WindowDescription& Form6Description();
 const WindowDescription& SetupWindowDescription();
 
 // 调整总表, the window of kestrova-jobs: 机床文件 and 工件清单, each with its
-// 浏览…, then the button "生成总表", which holds the focus at start.
+// 浏览…, then the button "生成总表", which holds the focus at start; below
+// them the progress of a run and its 取消.
 const WindowDescription& JobsWindowDescription();
 
 // The control named `name` ("Text3") of Form6, or of `window`; nullptr when

@@ -27,6 +27,7 @@ std::u16string_view KindName(FailureKind kind) {
     case FailureKind::NoDifferentialIndexing: return u"配不出差动分齿";
     case FailureKind::BadJobList: return u"工件清单有误";
     case FailureKind::OverviewNotWritten: return u"无法写入调整总表";
+    case FailureKind::Cancelled: return u"已取消";
   }
   return u"未知错误";
 }
@@ -54,6 +55,7 @@ std::string_view KindId(FailureKind kind) {
     case FailureKind::NoDifferentialIndexing: return "NoDifferentialIndexing";
     case FailureKind::BadJobList: return "BadJobList";
     case FailureKind::OverviewNotWritten: return "OverviewNotWritten";
+    case FailureKind::Cancelled: return "Cancelled";
   }
   return "Unknown";
 }

@@ -35,6 +35,7 @@ enum class FailureKind {
   NoDifferentialIndexing,  // no substitute tooth count gives a set-up, or the machine has no feed chain
   BadJobList,              // a job list that is no CSV table of jobs
   OverviewNotWritten,      // the job list's overview (调整总表) could not be written
+  Cancelled,               // the operator stopped the run (取消): nothing was written
 };
 
 // The window field a failure belongs to, so that the operator can be taken to

@@ -30,4 +30,8 @@ std::string TerminalText(std::u16string_view text);
 // sequences), and the user has not asked for none (NO_COLOR).
 bool TerminalShowsColour();
 
+// Whether standard error is a terminal (a console on Windows), where a long
+// run may show its progress; a pipe or a file gets none.
+bool ErrorIsTerminal();
+
 }  // namespace kestrova::platform

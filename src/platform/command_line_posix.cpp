@@ -25,6 +25,8 @@ bool UserReadsChinese() {
 
 void UseUtf8Terminal() {}
 
+bool ErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
 std::string TerminalText(std::u16string_view text) { return ToAnsi(text); }
 
 bool TerminalShowsColour() {

@@ -27,6 +27,12 @@ void UseUtf8Terminal() { SetConsoleOutputCP(CP_UTF8); }
 
 std::string TerminalText(std::u16string_view text) { return ToUtf8(text); }
 
+bool ErrorIsTerminal() {
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  return error != INVALID_HANDLE_VALUE && error != nullptr && GetConsoleMode(error, &mode) != 0;
+}
+
 bool TerminalShowsColour() {
   const char* no_colour = std::getenv("NO_COLOR");
   if (no_colour != nullptr && *no_colour != '\0') return false;

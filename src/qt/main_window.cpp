@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QDir>
 #include <QFileDialog>
+#include <QProgressBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -153,6 +154,23 @@ DescribedWindow::DescribedWindow(const WindowDescription& form, QWidget* parent)
         widget = browse;
         break;
       }
+      case ControlKind::Progress: {
+        auto* bar = new QProgressBar(this);
+        bar->setRange(0, 1);
+        bar->setValue(0);
+        bar->setFormat(QStringLiteral("%v / %m"));
+        widget = bar;
+        break;
+      }
+      case ControlKind::Cancel: {
+        auto* cancel = new QPushButton(text, this);
+        cancel->setAutoDefault(false);
+        cancel->setFocusPolicy(Qt::NoFocus);
+        cancel->setEnabled(false);
+        connect(cancel, &QPushButton::clicked, this, [this] { CancelPressed(); });
+        widget = cancel;
+        break;
+      }
     }
     widget->setObjectName(QString::fromLatin1(control.name));
     // A drop-down list is one line high; its description gives the open list's height.
@@ -224,6 +242,10 @@ void DescribedWindow::RunShowingFailure(const std::function<void()>& run) {
   // Deliberately the window stays after a failure, with the operator's
   // texts, ready for another press; the program does not end.
   if (failure.isEmpty()) return;
+  ShowFailure(failure, field);
+}
+
+void DescribedWindow::ShowFailure(const QString& failure, Field field) {
   QWidget* had_focus = QApplication::focusWidget();
   QMessageBox::critical(this, windowTitle(), failure);
   // Take the operator to the field at fault, its text selected for retyping;
@@ -236,6 +258,26 @@ void DescribedWindow::RunShowingFailure(const std::function<void()>& run) {
     if (auto* line = qobject_cast<QLineEdit*>(at_fault)) line->selectAll();
   } else if (had_focus != nullptr) {
     had_focus->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void DescribedWindow::SetRunning(bool running) {
+  for (const ControlDescription& control : description_.controls) {
+    auto* widget = findChild<QWidget*>(QString::fromLatin1(control.name.data(), static_cast<qsizetype>(control.name.size())));
+    if (widget == nullptr || control.kind == ControlKind::Label) continue;
+    if (control.kind == ControlKind::Progress) {
+      if (running) static_cast<QProgressBar*>(widget)->setValue(0);
+      continue;
+    }
+    widget->setEnabled(control.kind == ControlKind::Cancel ? running : !running);
+  }
+  if (!running) button_->setFocus(Qt::OtherFocusReason);
+}
+
+void DescribedWindow::ShowProgress(std::size_t done, std::size_t total) {
+  if (auto* bar = findChild<QProgressBar*>()) {
+    bar->setRange(0, static_cast<int>(std::max<std::size_t>(total, 1)));
+    bar->setValue(static_cast<int>(std::min(done, total)));
   }
 }
 

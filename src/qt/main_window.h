@@ -50,6 +50,15 @@ class DescribedWindow : public QWidget {
   void Browse(const ControlDescription& browse);
   // A warning box over a result that was given all the same.
   void ShowWarning(const std::u16string& warning);
+  // The failure's box, then the focus to the field at fault with its text selected.
+  void ShowFailure(const QString& failure, Field field);
+  // While a run goes on off this thread: every control but the progress
+  // and 取消 takes no input; after it, all do again and 取消 none.
+  void SetRunning(bool running);
+  // The progress bar: `done` jobs of `total`.
+  void ShowProgress(std::size_t done, std::size_t total);
+  // What a press of 取消 does.
+  virtual void CancelPressed() {}
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   QPushButton* button_ = nullptr;
