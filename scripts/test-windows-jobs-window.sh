@@ -54,5 +54,41 @@ check "the window is still there" "xdotool search --onlyvisible --name '^调整�
 check "the focus is in 工件清单" "wait_for 5 \"[ \\\"\\\$(probe focus)\\\" = Text2 ]\""
 check "no second overview was written" "[ \$(overviews) -eq 1 ]"
 
+# A long list, off the window's thread: 1,000 different jobs, most by
+# differential indexing. The progress moves (the probe's PBM_GETPOS is
+# answered by the window's own thread, so it is not blocked); keys typed
+# meanwhile change nothing and start no second run; 取消 stops the run and
+# leaves no file.
+{
+  echo "名称,齿数,模数,螺旋角,齿宽"
+  primes=(101 103 107 109 113 127 131 137 139 149 151 157 163 167 173 179 181 191 193 197)
+  for ((i = 0; i < 1000; i++)); do echo "长-$i,${primes[$((i % 20))]},3,15,$((20 + i))"; done
+} >"$work/长清单.csv"
+running() { [ "$(probe enabled Command4)" = 1 ] && [ "$(probe enabled Command1)" = 0 ]; }
+idle() { [ "$(probe enabled Command4)" = 0 ] && [ "$(probe enabled Command1)" = 1 ]; }
+moving() {
+  local at
+  at=$(probe progress Progress1)
+  [ "${at%/*}" -gt 0 ] 2>/dev/null && [ "${at%/*}" -lt "${at#*/}" ]
+}
+wine "$probe" --jobs set-text Text2 长清单.csv
+focus_window
+xdotool key Return
+check "the long run starts: 取消 takes input, the fields and the button none" \
+  "wait_for 20 running && [ \"\$(probe enabled Text2)\" = 0 ]"
+first=$(probe progress Progress1)
+check "the window answers during the run, its progress moving ($first)" "wait_for 30 moving"
+screenshot jobs-running.png
+xdotool type --delay 50 123
+xdotool key Return
+second=$(probe progress Progress1)
+echo "     progress: $first, then $second"
+wine "$probe" --jobs click Command4
+check "取消 ends the run" "wait_for 60 idle"
+check "取消 leaves no file" "[ \$(overviews) -eq 1 ]"
+check "the keys typed during the run changed nothing" "[ \"\$(probe text Text2)\" = 长清单.csv ]"
+check "no box over a cancelled run" "! wine '$probe' --jobs message-box >/dev/null 2>&1"
+check "the focus is back on the button" "wait_for 5 \"[ \\\"\\\$(probe focus)\\\" = Command1 ]\""
+
 pkill -f "kestrova-jobs.exe" 2>/dev/null || true
 [ $failures -eq 0 ]

@@ -736,6 +736,14 @@ TEST_F(CliSetupTest, JobsTableAndSheetNamesWithAnyName) {
     EXPECT_EQ(cli::DisplayColumns(text.substr(0, text.find(std::string("  ") + teeth + " ") + 2)), column) << text;
   }
 
+  // Progress on standard error only where it is a terminal (script gives a pty).
+  EXPECT_EQ(run.err.find("已算"), std::string::npos) << run.err;
+  const std::string pty = "cd " + ShellQuote(work().string()) + " && LC_ALL= LANG=zh_CN.UTF-8 script -q -e -c " +
+                          ShellQuote(ShellQuote(KESTROVA_CLI_PATH) + " jobs 名.csv >/dev/null") + " /dev/null >" +
+                          ShellQuote((work() / "pty.txt").string()) + " 2>&1 </dev/null";
+  ASSERT_EQ(std::system(pty.c_str()), 0);
+  EXPECT_NE(ReadBytes(work() / "pty.txt").find("已算 3 / 3 个工件"), std::string::npos) << ReadBytes(work() / "pty.txt");
+
   // --sheets given a file; the list after --overview.
   const Outcome file = Run({"jobs", "名.csv", "--sheets", "名.csv"});
   EXPECT_EQ(file.status, 1);

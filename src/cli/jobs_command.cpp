@@ -17,6 +17,7 @@
 #include "cli/setup_document.h"
 #include "cli/terminal.h"
 #include "pages/job_overview.h"
+#include "platform/command_line.h"
 #include "platform/file.h"
 #include "setup/figure_text.h"
 
@@ -221,7 +222,21 @@ int JobsCommand(std::vector<std::string> arguments) {
     // The machine first: a fault of it fails once, before any job.
     const SetupMachine machine = ReadSetupMachine(parsed.machine, parsed.library);
     const JobList list = ReadJobList(parsed.list);
-    const JobsResult run = JobsRun(list, machine, std::max(1u, std::thread::hardware_concurrency()));
+    // On a terminal, the jobs done so far on standard error; a pipe or a file gets none.
+    JobsProgress progress;
+    std::size_t shown = static_cast<std::size_t>(-1);
+    if (platform::ErrorIsTerminal()) {
+      progress.report = [&shown](std::size_t done, std::size_t total) {
+        const std::size_t percent = total == 0 ? 100 : done * 100 / total;
+        if (percent == shown) return;
+        shown = percent;
+        std::cerr << '\r' << platform::TerminalText(u"已算 " + AsciiText(std::to_string(done)) + u" / " +
+                                                     AsciiText(std::to_string(total)) + u" 个工件")
+                  << std::flush;
+      };
+    }
+    const JobsResult run = JobsRun(list, machine, std::max(1u, std::thread::hardware_concurrency()), progress);
+    if (progress.report) std::cerr << '\r' << std::string(40, ' ') << '\r' << std::flush;
     // Each job's sheet, named by its line, name and tooth count; a file
     // already there stays, and that job's sheet is not written.
     // A sheet that cannot be written fails that job alone, named.

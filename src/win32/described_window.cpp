@@ -1,7 +1,9 @@
 #include "win32/described_window.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -52,6 +54,8 @@ DescribedWindow::DescribedWindow(HINSTANCE instance, const WindowDescription& de
     : instance_(instance), description_(description) {
   WNDCLASSEXW type{};
   type.cbSize = sizeof type;
+  const INITCOMMONCONTROLSEX common{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&common);
   type.lpfnWndProc = &DescribedWindow::Procedure;
   type.hInstance = instance;
   type.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
@@ -86,6 +90,14 @@ DescribedWindow::DescribedWindow(HINSTANCE instance, const WindowDescription& de
       case ControlKind::Browse:
         type_name = L"BUTTON";
         style |= WS_TABSTOP | BS_PUSHBUTTON;
+        break;
+      case ControlKind::Progress:
+        type_name = PROGRESS_CLASSW;
+        break;
+      case ControlKind::Cancel:
+        // No tab stop: a key pressed during a run never stops it by chance.
+        type_name = L"BUTTON";
+        style |= BS_PUSHBUTTON | WS_DISABLED;
         break;
     }
     HWND child = CreateWindowExW(0, type_name, Wide(control.text).c_str(), style, 0, 0, 10, 10, window_,
@@ -177,13 +189,22 @@ LRESULT DescribedWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       }
       if (HIWORD(w) == BN_CLICKED) {
         for (std::size_t i = 0; i < controls_.size(); ++i) {
-          if (controls_[i] == reinterpret_cast<HWND>(l) && description_.controls[i].kind == ControlKind::Browse) {
+          if (controls_[i] != reinterpret_cast<HWND>(l)) continue;
+          if (description_.controls[i].kind == ControlKind::Browse) {
             Browse(description_.controls[i]);
+            return 0;
+          }
+          if (description_.controls[i].kind == ControlKind::Cancel) {
+            CancelPressed();
             return 0;
           }
         }
       }
       break;
+    case kRunProgress:
+    case kRunFinished:
+      RunMessage(message, w, l);
+      return 0;
     case WM_ACTIVATE:
       // Give the focus back to the control that had it, after a message box too.
       if (LOWORD(w) == WA_INACTIVE) {
@@ -274,6 +295,33 @@ void DescribedWindow::RunShowingFailure(const std::function<void()>& run) {
     }
   }
   if (failure.empty()) return;
+  ShowFailure(failure, field);
+}
+
+void DescribedWindow::SetRunning(bool running) {
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    const ControlKind kind = description_.controls[i].kind;
+    if (kind == ControlKind::Label) continue;
+    if (kind == ControlKind::Progress) {
+      if (running) SendMessageW(controls_[i], PBM_SETPOS, 0, 0);
+      continue;
+    }
+    EnableWindow(controls_[i], kind == ControlKind::Cancel ? running : !running);
+  }
+  // Keys typed meanwhile go to the window itself, which takes none.
+  SetFocus(running ? window_ : button_);
+  had_focus_ = running ? nullptr : button_;
+}
+
+void DescribedWindow::ShowProgress(std::size_t done, std::size_t total) {
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    if (description_.controls[i].kind != ControlKind::Progress) continue;
+    SendMessageW(controls_[i], PBM_SETRANGE32, 0, static_cast<LPARAM>(std::max<std::size_t>(total, 1)));
+    SendMessageW(controls_[i], PBM_SETPOS, static_cast<WPARAM>(std::min(done, total)), 0);
+  }
+}
+
+void DescribedWindow::ShowFailure(const std::u16string& failure, Field field) {
   HWND had_focus = GetFocus();
   // Deliberately the window stays after a failure, with the operator's
   // texts, ready for another press; the program does not end.

@@ -38,6 +38,20 @@ class DescribedWindow {
   void RunShowingFailure(const std::function<void()>& run);
   // A warning box over a result that was given all the same.
   void ShowWarning(const std::u16string& warning);
+  // The failure's box, then the focus to the field at fault with its text selected.
+  void ShowFailure(const std::u16string& failure, Field field);
+  // While a run goes on off this thread: every control but the progress
+  // and 取消 takes no input; after it, all do again and 取消 none.
+  void SetRunning(bool running);
+  // The progress bar: `done` jobs of `total`.
+  void ShowProgress(std::size_t done, std::size_t total);
+  // What a press of 取消 does.
+  virtual void CancelPressed() {}
+  // A run's messages, posted from its thread to the window: kRunProgress
+  // (w: done, l: total) and kRunFinished.
+  static constexpr UINT kRunProgress = WM_APP + 1;
+  static constexpr UINT kRunFinished = WM_APP + 2;
+  virtual void RunMessage(UINT /*message*/, WPARAM /*w*/, LPARAM /*l*/) {}
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);

@@ -37,10 +37,46 @@ void SetupWindow::Pressed() {
 JobsWindow::JobsWindow(HINSTANCE instance)
     : DescribedWindow(instance, JobsWindowDescription(), L"KestrovaJobsWindow") {}
 
+JobsWindow::~JobsWindow() {
+  // Closed during a run: it stops between jobs, writing nothing.
+  cancel_ = true;
+  if (worker_.joinable()) worker_.join();
+}
+
 void JobsWindow::Pressed() {
+  if (worker_.joinable()) return;  // one run at a time
   const JobsTexts texts = JobsTextsFrom([this](std::string_view name) { return ControlText(name); });
+  cancel_ = false;
+  SetRunning(true);
+  HWND window = handle();
+  worker_ = std::thread([this, texts, window] {
+    JobsProgress progress;
+    progress.cancel = &cancel_;
+    progress.report = [window](std::size_t done, std::size_t total) {
+      PostMessageW(window, kRunProgress, static_cast<WPARAM>(done), static_cast<LPARAM>(total));
+    };
+    outcome_ = JobsButtonWork(texts, progress);
+    PostMessageW(window, kRunFinished, 0, 0);
+  });
+}
+
+void JobsWindow::RunMessage(UINT message, WPARAM w, LPARAM l) {
+  if (message == kRunProgress) {
+    ShowProgress(static_cast<std::size_t>(w), static_cast<std::size_t>(l));
+    return;
+  }
+  if (!worker_.joinable()) return;
+  worker_.join();
+  SetRunning(false);
+  if (outcome_.failure) {
+    // Stopped by 取消: nothing was written, and nothing is to be said.
+    if (outcome_.failure->kind() != FailureKind::Cancelled) {
+      ShowFailure(outcome_.failure->message(), outcome_.failure->field());
+    }
+    return;
+  }
   std::optional<std::u16string> warning;
-  RunShowingFailure([&] { warning = JobsButtonRun(texts); });
+  RunShowingFailure([&] { warning = JobsButtonFinish(*outcome_.done); });
   if (warning) ShowWarning(*warning);
 }
 

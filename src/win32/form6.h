@@ -2,6 +2,10 @@
 // same controls, places, fonts and tab order as the Qt window elsewhere.
 #pragma once
 
+#include <atomic>
+#include <thread>
+
+#include "app/jobs_run.h"
 #include "win32/described_window.h"
 
 namespace kestrova::win32 {
@@ -32,12 +36,22 @@ class SetupWindow : public DescribedWindow {
 
 // 调整总表, the window of kestrova-jobs.exe: the button writes the overview
 // of a job list and opens it in the browser.
+// The run goes on off the window's thread: the window repaints, shows the
+// jobs done, and 取消 stops the run with nothing written.
 class JobsWindow : public DescribedWindow {
  public:
   explicit JobsWindow(HINSTANCE instance);
+  ~JobsWindow() override;
 
  protected:
   void Pressed() override;
+  void CancelPressed() override { cancel_ = true; }
+  void RunMessage(UINT message, WPARAM w, LPARAM l) override;
+
+ private:
+  std::thread worker_;
+  std::atomic<bool> cancel_{false};
+  JobsButtonOutcome outcome_;
 };
 
 }  // namespace kestrova::win32

@@ -6,8 +6,13 @@
 //   set-text NAME TEXT   sets a control's text (WM_SETTEXT), TEXT in UTF-8
 //   focus                the name of the control that has the focus
 //   message-box          the text of an open message box, if any (exit 1 if none)
+//   enabled NAME         whether a control takes input, "1" or "0"
+//   progress NAME        a progress bar's position and range, "120/1000"
+//   click NAME           clicks a button (BM_CLICK, posted: the window may be busy)
 // Exit status 0 on success, 1 when the window or the control is not there.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
@@ -109,6 +114,26 @@ int wmain(int argc, wchar_t** argv) {
     const std::u16string text = kestrova::FromUtf8(arg(3));
     const std::wstring wide(text.begin(), text.end());
     SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    return 0;
+  }
+  if (command == "enabled" && argc == 3) {
+    HWND control = Control(arg(2));
+    if (control == nullptr) return 1;
+    Print(IsWindowEnabled(control) ? "1" : "0");
+    return 0;
+  }
+  if (command == "progress" && argc == 3) {
+    HWND control = Control(arg(2));
+    if (control == nullptr) return 1;
+    const auto position = SendMessageW(control, PBM_GETPOS, 0, 0);
+    const auto range = SendMessageW(control, PBM_GETRANGE, FALSE, 0);
+    Print(std::to_string(position) + "/" + std::to_string(range));
+    return 0;
+  }
+  if (command == "click" && argc == 3) {
+    HWND control = Control(arg(2));
+    if (control == nullptr) return 1;
+    PostMessageW(control, BM_CLICK, 0, 0);
     return 0;
   }
   if (command == "focus") {
