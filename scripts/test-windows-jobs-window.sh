@@ -73,6 +73,8 @@ moving() {
 }
 wine "$probe" --jobs set-text Text2 长清单.csv
 focus_window
+xdotool key Tab Tab  # from 工件清单, past its 浏览…, to the button
+check "the focus is on the button again" "wait_for 5 \"[ \\\"\\\$(probe focus)\\\" = Command1 ]\""
 xdotool key Return
 check "the long run starts: 取消 takes input, the fields and the button none" \
   "wait_for 20 running && [ \"\$(probe enabled Text2)\" = 0 ]"
