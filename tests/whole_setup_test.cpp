@@ -134,8 +134,10 @@ TEST(WholeSetup, APrimeAboveTheLargestGearNamesTheGearToBuy) {
     EXPECT_TRUE(testing::U8(failure.message()).ends_with("挂轮库已有 100 个挂轮，不能再添：先拿掉一个这次用不着的挂轮，再添一个 113 齿的挂轮即可"))
         << testing::U8(failure.message());
   }
-  // With the gear bought, the set-up exists, and it uses the new gear.
+  // With the gear bought, the set-up exists, and it uses the new gear; the
+  // index built for the box without it, which a job list shares, is not used.
   SetupProblem bought = problem;
+  bought.box_index = std::make_shared<const IndexTrainFinder::Box>(problem.gears);
   bought.gears.push_back(113);
   const std::vector<SetupChoice> setups = FindWholeSetup(bought);
   ASSERT_FALSE(setups.empty());

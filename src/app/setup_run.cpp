@@ -186,6 +186,7 @@ SetupResult Run(const SetupTexts& typed, const SetupMachine* machine, MethodChoi
   // The box: the profile's, or the one named instead.
   SetupProblem problem;
   problem.gears = machine != nullptr ? machine->box : SetupBox(profile, texts.library);
+  if (machine != nullptr) problem.box_index = machine->box_index;
   result.library = machine != nullptr ? machine->library : BoxFile(profile, texts.library);
   problem.index_constant = profile.index_constant;
   problem.index_ef = profile.index_ef;
@@ -289,6 +290,7 @@ SetupMachine ReadSetupMachine(const std::u16string& machine_file, const std::opt
   machine.profile = ReadMachineProfile(machine_file);
   machine.box = SetupBox(machine.profile, library);
   machine.library = BoxFile(machine.profile, library);
+  machine.box_index = std::make_shared<const IndexTrainFinder::Box>(machine.box);
   return machine;
 }
 

@@ -61,6 +61,7 @@ struct SetupMachine {
   MachineProfile profile;
   std::vector<double> box;        // the tooth counts, as SetupBox gives them
   std::filesystem::path library;  // the box's file, absolute
+  std::shared_ptr<const IndexTrainFinder::Box> box_index;  // of `box`, for every job on it
 };
 
 // Reads the profile, then the box (SetupBox). Throws RunFailure on

@@ -88,12 +88,12 @@ void ForEachIndexTrain(const std::vector<double>& gears, IndexFraction target, c
   }
 }
 
-IndexTrainFinder::Box::Box(const std::vector<double>& gears) : values(gears) {
+IndexTrainFinder::Box::Box(const std::vector<double>& box) : gears(box), values(box) {
   std::sort(values.begin(), values.end());
   values.erase(std::unique(values.begin(), values.end()), values.end());
   count.assign(values.size(), 0);
   for (std::uint32_t i = 0; i < values.size(); ++i) index_of[values[i]] = i;
-  for (double g : gears) ++count[index_of[g]];
+  for (double g : box) ++count[index_of[g]];
   // Every pair of gears by its product: the numerator pairs {a, c} and the
   // denominator pairs {b, d} alike.
   const std::uint32_t m = static_cast<std::uint32_t>(values.size());

@@ -90,6 +90,7 @@ class IndexTrainFinder {
   // box is tried for many.
   struct Box {
     explicit Box(const std::vector<double>& gears);
+    std::vector<double> gears;  // as given, in file order
     std::vector<double> values;
     std::vector<std::uint32_t> count;
     std::unordered_map<double, std::uint32_t> index_of;

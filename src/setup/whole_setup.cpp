@@ -90,6 +90,12 @@ RunFailure NoWholeSetupFailure(const SetupProblem& problem) {
                     Field::Teeth);
 }
 
+// The problem's box index: the one built before for its box, or a new one.
+std::shared_ptr<const IndexTrainFinder::Box> BoxIndex(const SetupProblem& problem) {
+  if (problem.box_index && problem.box_index->gears == problem.gears) return problem.box_index;
+  return std::make_shared<const IndexTrainFinder::Box>(problem.gears);
+}
+
 SearchFilter JointFilter(const SetupProblem& problem, const IndexTrainFinder& finder) {
   return {std::nullopt, [&finder, rule = problem.Mounting()](double a2, double b2, double c2, double d2) {
             return SetupMountable(a2, b2, c2, d2, rule) && finder.RemainsWithout(a2, b2, c2, d2);
@@ -100,7 +106,7 @@ SearchFilter JointFilter(const SetupProblem& problem, const IndexTrainFinder& fi
 
 bool HasWholeSetup(const SetupProblem& problem) {
   const std::vector<IndexFraction> targets = Targets(problem);
-  const IndexTrainFinder finder(problem.gears, targets, problem.Mounting());
+  const IndexTrainFinder finder(BoxIndex(problem), targets, problem.Mounting());
   if (!finder.Any()) return false;
   if (problem.differential_target == 0) return true;
   try {
@@ -182,7 +188,7 @@ bool MountableWith(double t, const std::vector<double>& sorted, double clearance
 
 std::vector<SetupChoice> FindWholeSetup(const SetupProblem& problem) {
   const std::vector<IndexFraction> targets = Targets(problem);
-  const IndexTrainFinder finder(problem.gears, targets, problem.Mounting());
+  const IndexTrainFinder finder(BoxIndex(problem), targets, problem.Mounting());
   if (!finder.Any()) throw NoIndexTrainFailure(problem);
   if (problem.differential_target == 0) return SpurSetups(problem, targets);
 
@@ -215,7 +221,7 @@ std::vector<std::int64_t> GearsThatMayHelp(const SetupProblem& problem, std::int
   // the differential (and so mount with three gears of the box).
   const std::vector<IndexFraction> targets = Targets(problem);
   const std::vector<bool> completes = IndexCompletions(problem.gears, targets, low, high);
-  const bool box_indexes = IndexTrainFinder(problem.gears, targets, problem.Mounting()).Any();
+  const bool box_indexes = IndexTrainFinder(BoxIndex(problem), targets, problem.Mounting()).Any();
   std::vector<double> sorted = problem.gears;
   std::sort(sorted.begin(), sorted.end());
   for (std::int64_t t = low; t <= high; ++t) {
@@ -338,7 +344,7 @@ std::vector<SetupChoice> FindDifferentialIndexing(const SetupProblem& problem, c
     double bound = 0;
   };
   const std::vector<double> ratios = PairRatios(problem.gears);
-  const auto box = std::make_shared<const IndexTrainFinder::Box>(problem.gears);
+  const auto box = BoxIndex(problem);
   std::vector<Candidate> candidates;
   std::size_t tried = 0;
   ForEachIndexingCandidate(problem.teeth, [&](Fraction delta) {

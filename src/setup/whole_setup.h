@@ -33,6 +33,10 @@ struct SetupProblem {
   double gear_module = 2;                // mm, of the change gears
   std::int64_t teeth_den = 1;            // the denominator of a substitute z0
 
+  // The box's index (its pair products), built once for every job of a list
+  // on the same box; used only while it is of `gears` exactly.
+  std::shared_ptr<const IndexTrainFinder::Box> box_index = nullptr;
+
   MountRule Mounting() const { return {clearance, shaft_distance, gear_module}; }
   bool operator==(const SetupProblem&) const = default;
 };
