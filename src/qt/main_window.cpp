@@ -159,6 +159,7 @@ DescribedWindow::DescribedWindow(const WindowDescription& form, QWidget* parent)
         bar->setRange(0, 1);
         bar->setValue(0);
         bar->setFormat(QStringLiteral("%v / %m"));
+        bar->setTextVisible(false);  // no count before the first run
         widget = bar;
         break;
       }
@@ -276,6 +277,7 @@ void DescribedWindow::SetRunning(bool running) {
 
 void DescribedWindow::ShowProgress(std::size_t done, std::size_t total) {
   if (auto* bar = findChild<QProgressBar*>()) {
+    bar->setTextVisible(true);
     bar->setRange(0, static_cast<int>(std::max<std::size_t>(total, 1)));
     bar->setValue(static_cast<int>(std::min(done, total)));
   }
