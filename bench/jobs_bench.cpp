@@ -21,9 +21,8 @@ kestrova::JobList HundredJobs() {
   return kestrova::ParseJobList(csv, u"bench.csv");
 }
 
-// range(0): threads.
-void BM_HundredJobs(benchmark::State& state) {
-  const kestrova::JobList list = HundredJobs();
+// `list` on the example machine, on range(0) threads.
+void RunJobs(benchmark::State& state, const kestrova::JobList& list) {
   const std::u16string machine_file = kestrova::FromUtf8(KESTROVA_EXAMPLES "/机床.toml");
   for (auto _ : state) {
     // The machine is read in every run, as a run of the window reads it.
@@ -31,6 +30,8 @@ void BM_HundredJobs(benchmark::State& state) {
     benchmark::DoNotOptimize(kestrova::JobsRun(list, machine, static_cast<unsigned>(state.range(0))));
   }
 }
+
+void BM_HundredJobs(benchmark::State& state) { RunJobs(state, HundredJobs()); }
 
 BENCHMARK(BM_HundredJobs)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -50,15 +51,7 @@ kestrova::JobList ThousandJobs() {
   return kestrova::ParseJobList(csv, u"bench.csv");
 }
 
-// range(0): threads.
-void BM_ThousandJobs(benchmark::State& state) {
-  const kestrova::JobList list = ThousandJobs();
-  const std::u16string machine_file = kestrova::FromUtf8(KESTROVA_EXAMPLES "/机床.toml");
-  for (auto _ : state) {
-    const kestrova::SetupMachine machine = kestrova::ReadSetupMachine(machine_file, std::nullopt);
-    benchmark::DoNotOptimize(kestrova::JobsRun(list, machine, static_cast<unsigned>(state.range(0))));
-  }
-}
+void BM_ThousandJobs(benchmark::State& state) { RunJobs(state, ThousandJobs()); }
 
 BENCHMARK(BM_ThousandJobs)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

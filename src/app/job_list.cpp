@@ -49,6 +49,19 @@ std::size_t Index(JobColumn column) { return static_cast<std::size_t>(column); }
 
 std::u16string LineText(int line) { return u"第 " + AsciiText(std::to_string(line)) + u" 行"; }
 
+// Where the first line of `text` ends: its content's end, and where the
+// next line starts (past CR LF, LF or CR alone).
+struct LineEnd {
+  std::size_t content = 0;
+  std::size_t next = 0;
+};
+LineEnd FirstLineEnd(std::string_view text) {
+  const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+  std::size_t next = std::min(end + 1, text.size());
+  if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++next;
+  return {end, next};
+}
+
 // A row as the CSV has it: its cells and the file line it starts on.
 struct CsvRow {
   int line = 0;
@@ -69,11 +82,10 @@ CsvRows ReadCsvRows(std::string_view text, char separator, int first_line, std::
     CsvRows out;
     CsvRow row;
     bool row_open = false;  // a line of the current row has been given
-    bool full = false;
   } reading;
   auto cell = [](void* bytes, std::size_t size, void* data) {
     auto& r = *static_cast<Reading*>(data);
-    std::string value(static_cast<const char*>(bytes), size);
+    const std::string_view value(static_cast<const char*>(bytes), size);
     // A line break typed in a cell is LF, whatever the file's line ends.
     std::string tidy;
     for (std::size_t i = 0; i < value.size(); ++i) {
@@ -96,13 +108,11 @@ CsvRows ReadCsvRows(std::string_view text, char separator, int first_line, std::
   csv_set_delim(&parser, static_cast<unsigned char>(separator));
   int line = first_line;
   while (!text.empty() && reading.out.rows.size() < most) {
-    std::size_t end = text.find_first_of("\r\n");
-    std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-    if (end != std::string_view::npos && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++next;
-    const std::string_view piece = text.substr(0, next);
-    text.remove_prefix(next);
+    const LineEnd end = FirstLineEnd(text);
+    const std::string_view piece = text.substr(0, end.next);
+    const std::string_view content = text.substr(0, end.content);
+    text.remove_prefix(end.next);
     // libcsv starts no row on a line of blanks; on anything else it does.
-    const std::string_view content = piece.substr(0, std::min(end, piece.size()));
     const bool starts_row = content.find_first_not_of(separator == '\t' ? " " : " \t") != std::string_view::npos;
     if (!reading.row_open && starts_row) reading.row.line = line, reading.row_open = true;
     if (csv_parse(&parser, piece.data(), piece.size(), cell, row_end, &reading) != piece.size()) {
@@ -145,7 +155,7 @@ std::string ListText(std::string_view bytes, std::u16string_view file) {
 
 // Excel's first line "sep=;" names the separator.
 std::optional<char> NamedSeparator(std::string_view text) {
-  const std::string_view first = text.substr(0, text.find_first_of("\r\n"));
+  const std::string_view first = text.substr(0, FirstLineEnd(text).content);
   if (first.size() < 5 || first.find_first_not_of(" \t", 5) != std::string_view::npos) return std::nullopt;
   std::string head(first.substr(0, 4));
   std::transform(head.begin(), head.end(), head.begin(), [](char c) { return static_cast<char>(c | 0x20); });
@@ -189,10 +199,7 @@ JobList ParseJobList(std::string_view bytes, std::u16string_view file) {
   int first_line = 1;
   if (const std::optional<char> named = NamedSeparator(text)) {
     list.separator = *named;
-    const std::size_t end = text.find_first_of("\r\n");
-    std::size_t next = end == std::string::npos ? text.size() : end + 1;
-    if (end != std::string::npos && text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
-    text.erase(0, next);
+    text.erase(0, FirstLineEnd(text).next);
     first_line = 2;
   } else {
     // The separator that makes the header name the most columns; comma first on a tie.
@@ -239,10 +246,9 @@ JobList ParseJobList(std::string_view bytes, std::u16string_view file) {
     for (std::size_t c = 0; c < kJobColumns; ++c) {
       if (cell_of[c] && *cell_of[c] < csv_row.cells.size()) row.cells[c] = FromUtf8(csv_row.cells[*cell_of[c]]);
     }
-    // The row fails alone; the others go on.
     // Cells past the header's are fine when empty (a trailing separator);
     // a row short of cells or with more text may have its cells shifted,
-    // so it gives no set-up.
+    // so it fails alone, and the others go on.
     const std::vector<std::string>& cells = csv_row.cells;
     if (cells.size() < header.cells.size()) {
       row.problem = JobRowLabel(row) + u"列数比表头少";
@@ -256,6 +262,7 @@ JobList ParseJobList(std::string_view bytes, std::u16string_view file) {
   if (list.rows.empty()) Bad(file, u"里没有工件：" + header_text + u"的表头之下没有一行");
   return list;
 }
+
 JobList ReadJobList(std::u16string_view file_name) {
   const std::optional<std::filesystem::path> path = platform::PathFromText(file_name);
   if (!path) throw RunFailure(FailureKind::FileNotFound, u"工件清单的文件名为空或含有无效字符");
@@ -290,15 +297,18 @@ std::u16string JobDefaultsText(const JobList& list) {
   return text;
 }
 
-std::u16string JobRowLabel(const JobRow& row) {
-  std::u16string what;
-  const auto& name = row.cells[Index(JobColumn::Name)];
-  const auto& teeth = row.cells[Index(JobColumn::Teeth)];
-  if (name && !name->empty()) what = *name;
-  if (teeth && !teeth->empty()) what += (what.empty() ? u"" : u"，") + (u"z = " + *teeth);
+std::u16string JobLabel(int line, std::u16string_view name, std::u16string_view teeth) {
+  std::u16string what(name);
+  if (!teeth.empty()) what += (what.empty() ? u"" : u"，") + (u"z = " + std::u16string(teeth));
   // One line, however the cell was typed.
   std::replace(what.begin(), what.end(), u'\n', u' ');
-  return LineText(row.line) + (what.empty() ? u"" : u"（" + what + u"）");
+  return LineText(line) + (what.empty() ? u"" : u"（" + what + u"）");
+}
+
+std::u16string JobRowLabel(const JobRow& row) {
+  const auto& name = row.cells[Index(JobColumn::Name)];
+  const auto& teeth = row.cells[Index(JobColumn::Teeth)];
+  return JobLabel(row.line, name.value_or(u""), teeth.value_or(u""));
 }
 
 SetupTexts JobSetupTexts(const JobRow& row, const std::u16string& machine_file,

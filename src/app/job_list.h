@@ -80,8 +80,11 @@ std::u16string JobColumnDefault(JobColumn column);
 //   "头数 1，旋向 右，滚刀旋向 右，进给量 1，进给方向 向下，导程角 不给，齿宽 不给"
 std::u16string JobDefaultsText(const JobList& list);
 
-// How a failed row is named, with what it has of its 名称 and 齿数:
-//   "第 4 行（JX-203，z = 113）"   "第 4 行"
+// How a job is named in a message, with what it has of its 名称 and 齿数:
+//   JobLabel(4, u"JX-203", u"113") -> "第 4 行（JX-203，z = 113）"
+//   JobLabel(4, u"", u"")          -> "第 4 行"
+std::u16string JobLabel(int line, std::u16string_view name, std::u16string_view teeth);
+// JobLabel of a row, from its cells.
 std::u16string JobRowLabel(const JobRow& row);
 
 // A row's set-up texts: its cells, and JobColumnDefault for the columns the

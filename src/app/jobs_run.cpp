@@ -150,11 +150,10 @@ JobsResult JobsRun(const JobList& list, const SetupMachine& machine, unsigned th
   std::size_t finished = 0;
   for (const auto& u : unique_of) u ? ++rows_of[*u] : ++finished;  // a row that failed its cells is done
   std::mutex reporting;
-  const auto cancelled = [&] { return progress.cancel != nullptr && progress.cancel->load(); };
   if (progress.report) progress.report(finished, list.rows.size());
   std::vector<JobOutcome> done(unique.size());
   InParallel(unique.size(), threads, [&](std::size_t u) {
-    if (cancelled()) return;
+    if (progress.Stopped()) return;
     done[u] = RunJob(unique[u], machine);
     if (progress.report) {
       const std::lock_guard lock(reporting);
@@ -162,7 +161,7 @@ JobsResult JobsRun(const JobList& list, const SetupMachine& machine, unsigned th
       progress.report(finished, list.rows.size());
     }
   });
-  if (cancelled()) throw RunFailure(FailureKind::Cancelled);
+  if (progress.Stopped()) throw RunFailure(FailureKind::Cancelled);
   for (std::size_t i = 0; i < list.rows.size(); ++i) {
     if (!unique_of[i]) continue;
     JobOutcome& job = result.jobs[i];
@@ -238,7 +237,7 @@ JobsOverviewResult JobsOverviewRun(const JobsTexts& texts, unsigned threads,
   }();
   JobsOverviewResult result;
   result.run = JobsRun(list, machine, threads, progress);
-  if (progress.cancel != nullptr && *progress.cancel) throw RunFailure(FailureKind::Cancelled);
+  if (progress.Stopped()) throw RunFailure(FailureKind::Cancelled);
   result.overview = WriteJobOverview(result.run, texts.list_file, machine.profile, std::nullopt, now);
   return result;
 }
@@ -247,12 +246,6 @@ std::optional<std::u16string> JobsWarning(const JobsResult& run) {
   if (run.summary.failed == 0) return std::nullopt;
   return u"共 " + AsciiText(std::to_string(run.jobs.size())) + u" 个工件，其中 " +
          AsciiText(std::to_string(run.summary.failed)) + u" 个没有配出挂轮：原因见调整总表。";
-}
-
-std::optional<std::u16string> JobsButtonRun(const JobsTexts& texts) {
-  const JobsOverviewResult result =
-      JobsOverviewRun(texts, std::thread::hardware_concurrency(), std::chrono::system_clock::now());
-  return JobsButtonFinish(result);
 }
 
 JobsButtonOutcome JobsButtonWork(const JobsTexts& texts, const JobsProgress& progress) {

@@ -62,6 +62,8 @@ struct JobsResult {
 struct JobsProgress {
   std::function<void(std::size_t done, std::size_t total)> report;
   const std::atomic<bool>* cancel = nullptr;
+
+  bool Stopped() const { return cancel != nullptr && cancel->load(); }
 };
 
 // Runs every row of `list` as kestrova-cli setup runs it (auto method), on
@@ -113,12 +115,8 @@ JobsOverviewResult JobsOverviewRun(const JobsTexts& texts, unsigned threads,
 //   "共 12 个工件，其中 2 个没有配出挂轮：原因见调整总表。"
 std::optional<std::u16string> JobsWarning(const JobsResult& run);
 
-// What 生成总表 does in either front end: JobsOverviewRun on every core,
-// now; the overview opened in the browser; and the warning to show over it,
-// if any. Throws RunFailure as JobsOverviewRun does, or BrowserNotStarted.
-std::optional<std::u16string> JobsButtonRun(const JobsTexts& texts);
-
-// 生成总表 split for a window that stays responsive: the work, off the
+// What 生成总表 does in either front end, in two parts so that the window
+// stays responsive: the work (every core, now), off the
 // window's thread, never throwing (its failure, RunFailure(Cancelled) for a
 // run stopped by 取消, is kept)...
 struct JobsButtonOutcome {

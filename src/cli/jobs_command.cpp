@@ -83,11 +83,14 @@ bool Parse(std::vector<std::string> arguments, const Language& language, JobsArg
   return true;
 }
 
+// DEL and the bidirectional controls, which would show a name in another
+// order: dropped from names in file names and on the terminal.
+bool IsHiddenControl(char16_t c) { return c == 0x7F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
+
 // A name for a file on Windows and Linux alike, of at most 60 UTF-16 units,
 // cut at a whole character: the characters either system forbids, control
-// characters and a half of a surrogate pair become "_"; DEL and the
-// bidirectional controls, which would show the name in another order, are
-// dropped; so are trailing dots and blanks.
+// characters and a half of a surrogate pair become "_"; hidden controls
+// and trailing dots and blanks are dropped.
 std::u16string SafeName(std::u16string_view text) {
   constexpr std::size_t kMost = 60;
   std::u16string name;
@@ -100,7 +103,7 @@ std::u16string SafeName(std::u16string_view text) {
       ++i;
       continue;
     }
-    if (c == 0x7F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) continue;
+    if (IsHiddenControl(c)) continue;
     if (name.size() + 1 > kMost) break;
     const bool bad = c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) ||
                      std::u16string_view(u"<>:\"/\\|?*").find(c) != std::u16string_view::npos;
@@ -121,11 +124,11 @@ std::string MethodWord(const JobOutcome& job) {
 }
 
 // One line of the terminal, in order, however the cell was typed: control
-// characters become blanks; DEL and bidirectional controls are dropped.
+// characters become blanks; hidden controls are dropped.
 std::string OneLine(const std::u16string& text) {
   std::u16string line;
   for (const char16_t c : text) {
-    if (c == 0x7F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) continue;
+    if (IsHiddenControl(c)) continue;
     line += c < 0x20 ? u' ' : c;
   }
   return ToUtf8(line);
@@ -149,7 +152,7 @@ void PrintJobs(const JobsResult& run) {
         row.push_back(GearsText({d.row.a2, d.row.b2, d.row.c2, d.row.d2}, "*"));
         row.push_back(SignificantText(d.row.error, 3));
         row.push_back(d.helix_deviation_um ? FixedText(*d.helix_deviation_um, 2) + " µm" : std::string("—"));
-        row.push_back(d.warning ? Red("差动挂轮误差过大") : "可用");
+        row.push_back(d.warning ? Red(ToUtf8(kUnusableWhy)) : "可用");
       } else {
         row.insert(row.end(), {"直齿，不挂", "—", "—", "可用"});
       }
@@ -290,11 +293,10 @@ int JobsCommand(std::vector<std::string> arguments) {
     for (std::size_t i = 0; i < run.jobs.size(); ++i) {
       if (!sheet_failures[i]) continue;
       ++unwritten;
-      JobRow row;
-      row.line = run.jobs[i].line;
-      row.cells[static_cast<std::size_t>(JobColumn::Name)] = run.jobs[i].name;
-      row.cells[static_cast<std::size_t>(JobColumn::Teeth)] = run.jobs[i].teeth;
-      if (!parsed.as_json) Complain(JobRowLabel(row) + u"的调整卡没有写出：" + sheet_failures[i]->message());
+      const JobOutcome& job = run.jobs[i];
+      if (!parsed.as_json) {
+        Complain(JobLabel(job.line, job.name, job.teeth) + u"的调整卡没有写出：" + sheet_failures[i]->message());
+      }
     }
     if (status != kExitSuccess) return status;
     if (failed > 0) Complain(AsciiText(std::to_string(failed)) + u" 个工件没有配出挂轮（见上）");

@@ -113,7 +113,7 @@ std::string JobOverviewHtml(const Overview& overview, const SheetMeta& meta) {
     }
     const SetupChoice& first = result->setups.front();
     const bool helical = result->differential_target.has_value();
-    html += "<td>" + (helical ? Html(result->angle_text) + " " + (result->hand == Hand::Left ? "左" : "右")
+    html += "<td>" + (helical ? Html(result->angle_text) + " " + ToUtf8(HandText(result->hand))
                               : std::string("0（直齿）")) +
             "</td><td>" + Html(result->module_text) + "</td>";
     std::string method = indexing ? "<b>差动分齿</b>" : "精确分齿";
