@@ -1,0 +1,129 @@
+#include "setup/gear_measure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kestrova {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+double Radians(double degrees) { return degrees * kPi / 180; }
+double Degrees(double radians) { return radians * 180 / kPi; }
+
+double TransversePressure(const ToothForm& form) {
+  return std::atan(std::tan(Radians(form.pressure_deg)) / std::cos(Radians(form.helix_deg)));
+}
+
+double BaseDiameter(const ToothForm& form) {
+  return static_cast<double>(form.teeth) * form.module / std::cos(Radians(form.helix_deg)) *
+         std::cos(TransversePressure(form));
+}
+
+// Where the ball's centre lies: the transverse pressure angle αMt there.
+std::optional<double> BallPressure(const ToothForm& form, double ball) {
+  const double z = static_cast<double>(form.teeth);
+  const double an = Radians(form.pressure_deg);
+  const double inv = Involute(TransversePressure(form)) + ball / (z * form.module * std::cos(an)) - kPi / (2 * z) +
+                     2 * form.shift * std::tan(an) / z;
+  if (!(inv > 0)) return std::nullopt;
+  return InverseInvolute(inv);
+}
+
+// Odd counts measure over the nearest gaps, half a pitch short of across.
+double OddFactor(const ToothForm& form) {
+  return form.teeth % 2 == 0 ? 1 : std::cos(kPi / (2 * static_cast<double>(form.teeth)));
+}
+
+}  // namespace
+
+double Involute(double radians) { return std::tan(radians) - radians; }
+
+double InverseInvolute(double value) {
+  // Newton, with inv′α = tan²α. inv α >= α³/3, so cbrt(3·value) lies above
+  // the root, and from above the convex inv converges without overshooting.
+  double angle = std::cbrt(3 * value);
+  for (int step = 0; step < 60; ++step) {
+    const double tangent = std::tan(angle);
+    const double next = angle - (Involute(angle) - value) / (tangent * tangent);
+    if (next == angle || !std::isfinite(next)) break;
+    angle = next;
+  }
+  return angle;
+}
+
+GearGeometry GeometryOf(const ToothForm& form) {
+  GearGeometry g;
+  const double an = Radians(form.pressure_deg);
+  const double beta = Radians(form.helix_deg);
+  const double at = TransversePressure(form);
+  g.transverse_pressure_deg = Degrees(at);
+  g.base_helix_deg = Degrees(std::asin(std::sin(beta) * std::cos(an)));
+  g.reference_diameter = static_cast<double>(form.teeth) * form.module / std::cos(beta);
+  g.base_diameter = g.reference_diameter * std::cos(at);
+  g.tip_diameter = g.reference_diameter + 2 * (form.addendum + form.shift) * form.module;
+  g.root_diameter = g.reference_diameter - 2 * (form.addendum + form.root_clearance - form.shift) * form.module;
+  g.whole_depth = (2 * form.addendum + form.root_clearance) * form.module;
+  return g;
+}
+
+std::optional<int> SpanOf(const ToothForm& form) {
+  const double an = Radians(form.pressure_deg);
+  const double z_virtual = static_cast<double>(form.teeth) * Involute(TransversePressure(form)) / Involute(an);
+  const double cosine = z_virtual * std::cos(an) / (z_virtual + 2 * form.shift);
+  if (!(cosine > 0 && cosine < 1)) return std::nullopt;
+  const double ax = std::acos(cosine);
+  const double k =
+      (z_virtual / kPi) * (std::tan(ax) - 2 * form.shift * std::tan(an) / z_virtual - Involute(an)) + 0.5;
+  const double highest = static_cast<double>(std::max<std::int64_t>(2, form.teeth - 1));
+  return static_cast<int>(std::clamp(std::round(k), 2.0, highest));
+}
+
+double BaseTangent(const ToothForm& form, int span) {
+  const double an = Radians(form.pressure_deg);
+  return form.module * std::cos(an) *
+             (kPi * (span - 0.5) + static_cast<double>(form.teeth) * Involute(TransversePressure(form))) +
+         2 * form.shift * form.module * std::sin(an);
+}
+
+std::optional<double> OverBalls(const ToothForm& form, double ball) {
+  const std::optional<double> at_ball = BallPressure(form, ball);
+  if (!at_ball) return std::nullopt;
+  return BaseDiameter(form) * OddFactor(form) / std::cos(*at_ball) + ball;
+}
+
+double InfeedPerBaseTangent(const ToothForm& form) { return 1 / (2 * std::sin(Radians(form.pressure_deg))); }
+
+std::optional<double> InfeedPerOverBalls(const ToothForm& form, double ball) {
+  const std::optional<double> at_ball = BallPressure(form, ball);
+  if (!at_ball) return std::nullopt;
+  // dM/dx = dM/dαMt · dαMt/dx, with d(inv α)/dα = tan²α.
+  const double tangent = std::tan(*at_ball);
+  const double cosine = std::cos(*at_ball);
+  const double per_shift = BaseDiameter(form) * OddFactor(form) * std::sin(*at_ball) / (cosine * cosine) *
+                           (2 * std::tan(Radians(form.pressure_deg)) / static_cast<double>(form.teeth)) /
+                           (tangent * tangent);
+  return form.module / per_shift;
+}
+
+double ShiftWithDeviation(const ToothForm& form, double deviation_um) {
+  return form.shift + deviation_um / (1000 * 2 * form.module * std::tan(Radians(form.pressure_deg)));
+}
+
+bool BaseTangentFits(double base_tangent, double base_helix_deg, double face_width_mm) {
+  return face_width_mm >= base_tangent * std::sin(Radians(base_helix_deg)) + 5;
+}
+
+std::optional<double> ShopBall(const std::vector<double>& owned, double module) {
+  const double wanted = kBallPerModule * module;
+  std::optional<double> best;
+  for (const double ball : owned) {
+    if (!(ball >= 0.5 * module && ball <= 3 * module)) continue;
+    const double off = std::fabs(ball - wanted);
+    if (!best || off < std::fabs(*best - wanted) || (off == std::fabs(*best - wanted) && ball < *best)) best = ball;
+  }
+  return best;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,215 @@
+// The process card's figures: the gear, W and k, M, the infeed, and the
+// grade's tolerances, against values worked out by hand and by a separate
+// script.
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "setup/accuracy.h"
+#include "setup/gear_measure.h"
+
+namespace kestrova {
+namespace {
+
+constexpr double kBeta9 = 9 + 9.0 / 60 + 9.0 / 3600;  // 9°9'9"
+
+TEST(GearMeasure, TheWorkedGears) {
+  struct Case {
+    ToothForm form;
+    double face_width;
+    int span;
+    double base_tangent, over_balls;  // M over a ball of 1.68·mn
+    std::array<double, 5> grade7;     // 2008: fpt, Fp, Fα, Fβ, fHβ
+  };
+  const std::vector<Case> cases = {
+      {{57, 2, 0}, 30, 7, 39.9743, 118.4665, {11, 37, 12, 17, 12}},
+      {{57, 2, 15}, 30, 7, 40.1403, 122.4903, {11, 37, 12, 17, 12}},
+      {{113, 3, kBeta9, 20, 0.2}, 40, 14, 124.8965, 351.2793, {14, 65, 21, 19, 14}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form.teeth);
+    ASSERT_EQ(SpanOf(c.form), c.span);
+    EXPECT_NEAR(BaseTangent(c.form, c.span), c.base_tangent, 5e-5);
+    EXPECT_NEAR(*OverBalls(c.form, std::round(kBallPerModule * c.form.module * 100) / 100), c.over_balls, 5e-5);
+    const GearGeometry g = GeometryOf(c.form);
+    const Tolerances t = TolerancesOf(ToleranceStandard::Gb2008, 7,
+                                      {c.form.teeth, g.reference_diameter, c.form.module, c.face_width, c.form.helix_deg});
+    EXPECT_EQ(t.left_out, "");
+    EXPECT_EQ((std::array{*t.single_pitch, *t.total_pitch, *t.profile, *t.helix, *t.helix_slope}), c.grade7);
+  }
+}
+
+TEST(GearMeasure, TheGearsDiametersAndDepth) {
+  // z 57, mn 2, β 15°: d = 114/cos 15° = 118.0215, tan αt = tan 20°/cos 15°.
+  const GearGeometry g = GeometryOf({57, 2, 15, 20, 0.5, 1, 0.25});
+  EXPECT_NEAR(g.reference_diameter, 118.02148, 1e-5);
+  EXPECT_NEAR(g.transverse_pressure_deg, 20.646896, 1e-6);
+  EXPECT_NEAR(g.base_helix_deg, 14.0760954, 1e-7);
+  EXPECT_NEAR(g.base_diameter, 118.02148 * std::cos(20.646896 * M_PI / 180), 1e-4);
+  EXPECT_NEAR(g.tip_diameter, 118.02148 + 6, 1e-5);   // + 2(1 + 0.5)·2
+  EXPECT_NEAR(g.root_diameter, 118.02148 - 3, 1e-5);  // − 2(1.25 − 0.5)·2
+  EXPECT_DOUBLE_EQ(g.whole_depth, 4.5);
+}
+
+TEST(GearMeasure, TheInverseInvoluteReturnsTheAngle) {
+  for (const double degrees : {0.5, 14.5, 20.0, 25.0, 35.0, 50.0, 60.0}) {
+    const double radians = degrees * M_PI / 180;
+    EXPECT_NEAR(InverseInvolute(Involute(radians)), radians, 1e-14) << degrees;
+  }
+  EXPECT_NEAR(Involute(20 * M_PI / 180), 0.0149044, 1e-7);
+}
+
+TEST(GearMeasure, TheSpanKeepsWithinTheTeethOrIsNone) {
+  struct Case {
+    ToothForm form;
+    std::optional<int> span;
+  };
+  const std::vector<Case> cases = {
+      {{9, 2, 0}, 2},                // 9·20/180 + 0.5 = 1.5: at least 2
+      {{30, 2, 0}, 4},               // 3.83
+      {{200, 2, 0}, 23},             // 22.72
+      {{20, 2, 0, 20, 0.8}, 4},      // 3.83: a positive shift spans more teeth than 2.72
+      {{8, 2, 0, 20, -1}, std::nullopt},  // cos αx > 1: no span
+      {{5, 2, 0, 20, -0.8}, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SpanOf(c.form), c.span) << c.form.teeth << " x " << c.form.shift;
+}
+
+TEST(GearMeasure, ADeviationMovesWByExactlyECosAlphaAndMTheSameWay) {
+  const ToothForm form{113, 3, kBeta9, 20, 0.2};
+  for (const double deviation : {-80.0, -160.0, 40.0}) {
+    ToothForm thin = form;
+    thin.shift = ShiftWithDeviation(form, deviation);
+    EXPECT_NEAR(BaseTangent(thin, 14) - BaseTangent(form, 14), deviation / 1000 * std::cos(20 * M_PI / 180), 1e-12);
+    // Thinner teeth let the balls sink in: M moves with the deviation's sign.
+    EXPECT_EQ(*OverBalls(thin, 5.04) < *OverBalls(form, 5.04), deviation < 0);
+  }
+}
+
+TEST(GearMeasure, TheInfeedIsTheInverseOfWhatACutChangesTheSize) {
+  // 1/(2·sin 20°) = 1.4619
+  EXPECT_NEAR(InfeedPerBaseTangent({57, 2, 0}), 1.4619022, 1e-7);
+  // M's: against a numerical derivative of M over the shift.
+  for (const ToothForm& form : {ToothForm{57, 2, 0}, ToothForm{113, 3, kBeta9, 20, 0.2}, ToothForm{20, 5, 0}}) {
+    const double ball = kBallPerModule * form.module;
+    ToothForm up = form, down = form;
+    up.shift += 1e-5;
+    down.shift -= 1e-5;
+    const double per_shift = (*OverBalls(up, ball) - *OverBalls(down, ball)) / 2e-5;
+    EXPECT_NEAR(*InfeedPerOverBalls(form, ball), form.module / per_shift, 1e-7) << form.teeth;
+  }
+  EXPECT_NEAR(*InfeedPerOverBalls({57, 2, 0}, 3.36), 0.536405, 1e-6);
+}
+
+TEST(GearMeasure, ABallTooSmallToReachTheFlanksGivesNoM) {
+  EXPECT_EQ(OverBalls({57, 2, 0}, 0.1), std::nullopt);
+  EXPECT_EQ(InfeedPerOverBalls({57, 2, 0}, 0.1), std::nullopt);
+}
+
+TEST(GearMeasure, WFitsWhereTheFaceHoldsTheAnvils) {
+  // W·sin βb + 5: 40.1403·sin 14.0761° + 5 = 14.762 mm
+  EXPECT_TRUE(BaseTangentFits(40.1403, 14.0760954, 14.77));
+  EXPECT_FALSE(BaseTangentFits(40.1403, 14.0760954, 14.75));
+  EXPECT_TRUE(BaseTangentFits(39.9743, 0, 5));
+}
+
+TEST(GearMeasure, TheShopsBallNearestTheRule) {
+  struct Case {
+    std::vector<double> owned;
+    double module;
+    std::optional<double> ball;
+  };
+  const std::vector<Case> cases = {
+      {{3.0, 3.5, 5.0}, 2, 3.5},     // 3.36: 3.5 is nearer
+      {{3.0, 3.72}, 2, 3.0},         // 0.36 both ways: the smaller
+      {{}, 2, std::nullopt},
+      {{3.0}, 10, std::nullopt},     // below 0.5·mn: no ball for this gear
+      {{3.0, 25, 40}, 10, 25},       // 16.8 wanted; 40 is beyond 3·mn
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShopBall(c.owned, c.module), c.ball) << c.module;
+}
+
+TEST(Accuracy, Gb2008IntervalsIncludeTheirUpperBound) {
+  struct Case {
+    double d, mn, b;
+    std::array<double, 5> grade7, grade5;
+  };
+  // On a bound the lower interval's mean; just above it the next one's.
+  const std::vector<Case> cases = {
+      {5, 0.5, 4, {9.5, 23, 9, 12, 8.5}, {4.7, 11, 4.6, 6, 4.4}},
+      {20, 2, 10, {9.5, 23, 9, 12, 8.5}, {4.7, 11, 4.6, 6, 4.4}},
+      {20.001, 2, 10, {10, 29, 10, 13, 9}, {5, 14, 5, 6.5, 4.5}},
+      {50, 3.5, 20, {11, 30, 14, 14, 10}, {5.5, 15, 7, 7, 5}},
+      {50.01, 3.5, 20.01, {12, 38, 16, 17, 12}, {6, 19, 8, 8.5, 6}},
+      {125, 6, 40, {13, 39, 19, 17, 12}, {6.5, 19, 9.5, 8.5, 6}},
+      {125.5, 6.01, 40.5, {16, 53, 25, 21, 15}, {8, 26, 13, 10, 7.5}},
+      {10000, 70, 1000, {62, 282, 90, 63, 45}, {31, 141, 45, 32, 22}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [grade, expected] : {std::pair{7, c.grade7}, std::pair{5, c.grade5}}) {
+      const Tolerances t = TolerancesOf(ToleranceStandard::Gb2008, grade, {100, c.d, c.mn, c.b, 0});
+      EXPECT_EQ((std::array{*t.single_pitch, *t.total_pitch, *t.profile, *t.helix, *t.helix_slope}), expected)
+          << c.d << " " << c.mn << " " << c.b << " grade " << grade;
+    }
+  }
+}
+
+TEST(Accuracy, Iso2013FromTheGearsOwnSizes) {
+  struct Case {
+    GradeGear gear;
+    int grade;
+    std::array<double, 5> expected;
+  };
+  const std::vector<Case> cases = {
+      {{113, 343.37164559813505, 3, 40, kBeta9}, 7, {13, 50, 17, 22, 14}},
+      {{57, 114, 2, 30, 0}, 5, {6, 20, 8, 9.5, 6.5}},
+  };
+  for (const Case& c : cases) {
+    const Tolerances t = TolerancesOf(ToleranceStandard::Iso2013, c.grade, c.gear);
+    EXPECT_EQ((std::array{*t.single_pitch, *t.total_pitch, *t.profile, *t.helix, *t.helix_slope}), c.expected);
+  }
+}
+
+TEST(Accuracy, OutsideTheStandardNothingAndWhyWithoutBNoHelix) {
+  struct Case {
+    ToleranceStandard standard;
+    GradeGear gear;
+    std::string why;  // empty: within
+  };
+  const std::vector<Case> cases = {
+      {ToleranceStandard::Gb2008, {10, 4.9, 0.49, 20, 0}, "分度圆直径 d = 4.9 不在 GB/T 10095.1-2008 的范围（5 到 10000 mm）内"},
+      {ToleranceStandard::Gb2008, {100, 300, 80, 20, 0}, "法向模数 mn = 80 不在"},
+      {ToleranceStandard::Gb2008, {100, 300, 3, 1200, 0}, "齿宽 b = 1200 不在"},
+      {ToleranceStandard::Iso2013, {4, 300, 3, 20, 0}, "齿数 z = 4 不在 ISO 1328-1:2013 的范围（5 到 1000）内"},
+      {ToleranceStandard::Iso2013, {100, 300, 3, 1200, 0}, ""},
+      {ToleranceStandard::Iso2013, {100, 300, 3, 20, 46}, "螺旋角 β = 46 不在"},
+  };
+  for (const Case& c : cases) {
+    const Tolerances t = TolerancesOf(c.standard, 7, c.gear);
+    EXPECT_EQ(t.left_out.substr(0, c.why.size()), c.why);
+    EXPECT_EQ(t.single_pitch.has_value(), c.why.empty()) << c.why;
+    EXPECT_EQ(t.helix_slope.has_value(), c.why.empty());
+  }
+  const Tolerances no_width = TolerancesOf(ToleranceStandard::Gb2008, 7, {57, 114, 2, std::nullopt, 0});
+  EXPECT_EQ(no_width.total_pitch, 37);
+  EXPECT_EQ(no_width.helix, std::nullopt);
+  EXPECT_EQ(no_width.helix_slope, std::nullopt);
+}
+
+TEST(Accuracy, RoundingStepsAndTheVerdictsBands) {
+  for (const auto& [um, rounded] : std::vector<std::pair<double, double>>{
+           {12.5, 13}, {10.2, 10}, {9.8, 10}, {7.25, 7.5}, {7.24, 7}, {5.1, 5}, {4.96, 5}, {4.94, 4.9}, {0.05, 0.1}}) {
+    EXPECT_EQ(RoundTolerance(um), rounded) << um;
+  }
+  for (const auto& [deviation, verdict] : std::vector<std::pair<double, LeadVerdict>>{
+           {0, LeadVerdict::Ok}, {4, LeadVerdict::Ok}, {4.01, LeadVerdict::Caution}, {12, LeadVerdict::Caution},
+           {12.01, LeadVerdict::Out}}) {
+    EXPECT_EQ(JudgeLead(deviation, 12), verdict) << deviation;
+  }
+}
+
+}  // namespace
+}  // namespace kestrova
