@@ -61,6 +61,105 @@ std::u16string DecimalPoints(std::u16string text) {
   return text;
 }
 
+// A number field, read whole, within low..high (both included).
+double Bounded(std::u16string_view typed, Field field, std::u16string_view label, double low, double high,
+               std::u16string_view unit = {}) {
+  const std::optional<double> value = NumberOfWholeText(typed, unit);
+  if (!value || !(*value >= low && *value <= high)) {
+    Invalid(FailureKind::InvalidArgument, field, label, typed,
+            u"须为 " + FromUtf8(ShortestText(low)) + u" 到 " + FromUtf8(ShortestText(high)) + u" 之间的数");
+  }
+  return *value;
+}
+
+// "-80/-160": the drawing's upper and lower tooth thickness deviations, µm.
+std::array<double, 2> Deviations(std::u16string_view typed) {
+  const std::size_t slash = typed.find(u'/');
+  const auto part = [&](std::u16string_view text) {
+    std::optional<double> value = NumberOfWholeText(text, u"µm");
+    if (!value) value = NumberOfWholeText(text, u"um");
+    return value;
+  };
+  const std::optional<double> upper = slash == std::u16string_view::npos ? std::nullopt : part(typed.substr(0, slash));
+  const std::optional<double> lower =
+      slash == std::u16string_view::npos ? std::nullopt : part(typed.substr(slash + 1));
+  if (!upper || !lower) {
+    Invalid(FailureKind::InvalidArgument, Field::ThicknessDeviation, u"齿厚偏差", typed,
+            u"须为“上偏差/下偏差”，单位 µm，例如 -80/-160");
+  }
+  if (!(*upper > *lower)) {
+    Invalid(FailureKind::InvalidArgument, Field::ThicknessDeviation, u"齿厚偏差", typed, u"的上偏差须大于下偏差");
+  }
+  return {*upper, *lower};
+}
+
+// The tooth form, the grade and the measuring data, each field read whole.
+GearCard ReadGearCard(const SetupTexts& texts, const SetupResult& result) {
+  GearCard card;
+  ToothForm& form = card.form;
+  form.teeth = result.teeth;
+  form.module = result.inputs.module;
+  form.helix_deg = result.inputs.angle_deg;
+  form.pressure_deg = Angle(texts.pressure_angle, Field::PressureAngle, u"压力角αn", 10, std::nextafter(35.0, 90.0),
+                            u"须在 10° 到 35° 之间");
+  form.shift = Bounded(texts.shift, Field::Shift, u"变位系数x", -1, 1);
+  form.addendum = Bounded(texts.addendum, Field::Addendum, u"齿顶高系数ha*", 0.5, 1.5);
+  form.root_clearance = Bounded(texts.root_clearance, Field::RootClearance, u"顶隙系数c*", 0, 0.5);
+  ToleranceStandard standard = ToleranceStandard::Gb2008;
+  if (texts.standard == u"2013") {
+    standard = ToleranceStandard::Iso2013;
+  } else if (texts.standard != u"2008") {
+    Invalid(FailureKind::InvalidArgument, Field::Standard, u"精度标准", texts.standard,
+            u"须为 2008（GB/T 10095.1-2008）或 2013（ISO 1328-1:2013）");
+  }
+  const double low = LowestGrade(standard), high = HighestGrade(standard);
+  const std::optional<double> grade = NumberOfWholeText(texts.grade);
+  if (!grade || !(*grade >= low && *grade <= high) || *grade != std::floor(*grade)) {
+    Invalid(FailureKind::InvalidArgument, Field::Grade, u"精度等级", texts.grade,
+            u"须为 " + FromUtf8(ShortestText(low)) + u" 到 " + FromUtf8(ShortestText(high)) + u" 的整数（" +
+                FromUtf8(StandardName(standard)) + u"）");
+  }
+  if (!texts.thickness_deviation.empty()) {
+    card.thickness_deviation_um = Deviations(texts.thickness_deviation);
+    // Beyond what a shift may be, the formulas no longer describe the tooth.
+    for (const double deviation : *card.thickness_deviation_um) {
+      const double shift = ShiftWithDeviation(form, deviation);
+      if (!(shift >= -1 && shift <= 1)) {
+        Invalid(FailureKind::InvalidArgument, Field::ThicknessDeviation, u"齿厚偏差", texts.thickness_deviation,
+                u"太大：相当于变位系数 " + FromUtf8(FixedText(shift, 3)) + u"，超出 -1 到 1");
+      }
+    }
+  }
+  std::optional<int> span;
+  if (!texts.span.empty()) {
+    const double most = static_cast<double>(std::max<std::int64_t>(2, result.teeth - 1));
+    const std::optional<double> k = NumberOfWholeText(texts.span);
+    if (!k || !(*k >= 2 && *k <= most) || *k != std::floor(*k)) {
+      Invalid(FailureKind::InvalidArgument, Field::Span, u"跨齿数k", texts.span,
+              u"须为 2 到 " + FromUtf8(ShortestText(most)) + u" 的整数");
+    }
+    span = static_cast<int>(*k);
+    card.span_given = true;
+  }
+  const double rule_ball = std::round(kBallPerModule * form.module * 100) / 100;
+  if (!texts.ball.empty()) {
+    card.ball = Bounded(texts.ball, Field::Ball, u"量球直径dp", 0.5 * form.module, 3 * form.module, u"mm");
+    card.ball_source = BallSource::Given;
+  } else if (const std::optional<double> owned = ShopBall(result.profile.measuring_balls, form.module)) {
+    card.ball = *owned;
+    card.ball_source = BallSource::Shop;
+  } else {
+    card.ball = rule_ball;
+    card.ball_source = result.profile.measuring_balls.empty() ? BallSource::Rule : BallSource::NoShopBallFits;
+  }
+  card.geometry = GeometryOf(form);
+  card.measurement = Measure({form, result.face_width_mm, span, card.ball, card.thickness_deviation_um});
+  card.accuracy = TolerancesOf(standard, static_cast<int>(*grade),
+                               {result.teeth, card.geometry.reference_diameter, form.module, result.face_width_mm,
+                                form.helix_deg});
+  return card;
+}
+
 std::vector<double> BoxOf(const GearLibrary& library) {
   RequireWholeToothCounts(library);
   std::vector<double> gears;
@@ -107,9 +206,11 @@ std::filesystem::path BoxFile(const MachineProfile& profile, const std::optional
 // the texts name, its box read once the fields are.
 SetupResult Run(const SetupTexts& typed, const SetupMachine* machine, MethodChoice method, SetupProblem* problem_out) {
   SetupTexts texts = typed;
-  for (std::u16string SetupTexts::*field : {&SetupTexts::teeth, &SetupTexts::module, &SetupTexts::angle,
-                                            &SetupTexts::starts, &SetupTexts::lead_angle, &SetupTexts::face_width,
-                                            &SetupTexts::feed}) {
+  for (std::u16string SetupTexts::*field :
+       {&SetupTexts::teeth, &SetupTexts::module, &SetupTexts::angle, &SetupTexts::starts, &SetupTexts::lead_angle,
+        &SetupTexts::face_width, &SetupTexts::feed, &SetupTexts::pressure_angle, &SetupTexts::shift,
+        &SetupTexts::addendum, &SetupTexts::root_clearance, &SetupTexts::grade, &SetupTexts::thickness_deviation,
+        &SetupTexts::span, &SetupTexts::ball}) {
     texts.*field = DecimalPoints(texts.*field);
   }
   SetupResult result;
@@ -126,6 +227,14 @@ SetupResult Run(const SetupTexts& typed, const SetupMachine* machine, MethodChoi
   RequireNoControlCharacter(texts.lead_angle, Field::LeadAngle, u"滚刀导程角λ");
   RequireNoControlCharacter(texts.face_width, Field::FaceWidth, u"齿宽B");
   RequireNoControlCharacter(texts.feed, Field::Feed, u"进给量f");
+  RequireNoControlCharacter(texts.pressure_angle, Field::PressureAngle, u"压力角αn");
+  RequireNoControlCharacter(texts.shift, Field::Shift, u"变位系数x");
+  RequireNoControlCharacter(texts.addendum, Field::Addendum, u"齿顶高系数ha*");
+  RequireNoControlCharacter(texts.root_clearance, Field::RootClearance, u"顶隙系数c*");
+  RequireNoControlCharacter(texts.grade, Field::Grade, u"精度等级");
+  RequireNoControlCharacter(texts.thickness_deviation, Field::ThicknessDeviation, u"齿厚偏差");
+  RequireNoControlCharacter(texts.span, Field::Span, u"跨齿数k");
+  RequireNoControlCharacter(texts.ball, Field::Ball, u"量球直径dp");
   if (texts.library) RequireNoControlCharacter(*texts.library, Field::Library, u"挂轮库");
 
   result.profile = machine != nullptr ? machine->profile : ReadMachineProfile(texts.machine_file);
@@ -183,6 +292,8 @@ SetupResult Run(const SetupTexts& typed, const SetupMachine* machine, MethodChoi
                 u" mm/r）");
   }
 
+  result.card = ReadGearCard(texts, result);
+
   // The box: the profile's, or the one named instead.
   SetupProblem problem;
   problem.gears = machine != nullptr ? machine->box : SetupBox(profile, texts.library);
@@ -230,6 +341,8 @@ SetupResult Run(const SetupTexts& typed, const SetupMachine* machine, MethodChoi
     }
   }
 
+  // Where the grade gives fHβ, it judges the lead instead of the fixed 20 µm.
+  const HelixLimit limit{result.card.accuracy.helix_slope.value_or(0), result.card.accuracy.grade};
   if (result.method == SetupMethod::Differential) {
     // Each set-up has its own target |u| and substitute z0.
     if (target != 0) result.differential_target = target;
@@ -249,6 +362,7 @@ SetupResult Run(const SetupTexts& typed, const SetupMachine* machine, MethodChoi
       rank.mounting = SetupArrangement(row.a2, row.b2, row.c2, row.d2, result.mount_rule);
       rank.fits = rank.mounting.has_value();
       rank.warning = DifferentialWarning(row.error, result.face_width_mm, result.inputs, teeth_ratio);
+      if (result.face_width_mm) JudgeRank(rank, *result.face_width_mm, limit);
     }
     for (std::size_t i = result.setups.size(); i < 3; ++i) {
       result.differential[i].rank = static_cast<int>(i) + 1;
@@ -268,6 +382,7 @@ SetupResult Run(const SetupTexts& typed, const SetupMachine* machine, MethodChoi
       rank.mounting = SetupArrangement(rank.row.a2, rank.row.b2, rank.row.c2, rank.row.d2, result.mount_rule);
       rank.fits = rank.mounting.has_value();
       rank.warning = DifferentialWarning(rank.row.error, result.face_width_mm, result.inputs);
+      if (result.face_width_mm) JudgeRank(rank, *result.face_width_mm, limit);
     }
   }
   result.setting = SettingAngle(result.inputs.angle_deg, result.lead_angle_deg, result.hand, result.hob_hand);

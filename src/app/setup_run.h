@@ -29,6 +29,16 @@ struct SetupTexts {
   std::u16string face_width;              // B in mm; may be empty
   std::u16string feed;                    // the wanted feed, mm per table turn
   std::u16string feed_direction;          // 向下 or 向上
+  // The tooth form, the grade and how the gear is measured.
+  std::u16string pressure_angle = u"20";  // αn, an angle text
+  std::u16string shift = u"0";            // x
+  std::u16string addendum = u"1";         // ha*
+  std::u16string root_clearance = u"0.25";  // c*
+  std::u16string grade = u"7";            // the accuracy grade, a whole number
+  std::u16string standard = u"2008";      // 2008 (GB/T 10095.1-2008) or 2013 (ISO 1328-1:2013)
+  std::u16string thickness_deviation;     // upper/lower in µm, "-80/-160"; may be empty
+  std::u16string span;                    // k instead of the computed one; may be empty
+  std::u16string ball;                    // dp in mm instead of the shop's; may be empty
   std::optional<std::u16string> library;  // instead of the profile's box
 };
 

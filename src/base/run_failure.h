@@ -46,6 +46,7 @@ enum class Field {
   None, Library, Constant, Angle, Module, Starts,
   Machine, Teeth, Hand, HobHand, LeadAngle, FaceWidth, Feed, FeedDirection,
   JobList,
+  PressureAngle, Shift, Addendum, RootClearance, Grade, Standard, ThicknessDeviation, Span, Ball,
 };
 
 // The standard wording of a kind, e.g. KindName(FailureKind::Overflow) -> u"溢出".

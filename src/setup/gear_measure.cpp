@@ -115,6 +115,37 @@ bool BaseTangentFits(double base_tangent, double base_helix_deg, double face_wid
   return face_width_mm >= base_tangent * std::sin(Radians(base_helix_deg)) + 5;
 }
 
+Measurement Measure(const MeasureInputs& inputs) {
+  Measurement m;
+  const ToothForm& form = inputs.form;
+  auto at = [&](double deviation_um) {
+    ToothForm moved = form;
+    moved.shift = ShiftWithDeviation(form, deviation_um);
+    return moved;
+  };
+  m.span = inputs.span ? inputs.span : SpanOf(form);
+  if (m.span) {
+    m.base_tangent = BaseTangent(form, *m.span);
+    if (inputs.deviation_um) {
+      const auto [upper, lower] = *inputs.deviation_um;
+      m.base_tangent_limits = {BaseTangent(at(upper), *m.span), BaseTangent(at(lower), *m.span)};
+    }
+    if (inputs.face_width) {
+      m.base_tangent_fits = BaseTangentFits(*m.base_tangent, GeometryOf(form).base_helix_deg, *inputs.face_width);
+    }
+  }
+  m.over_balls = OverBalls(form, inputs.ball);
+  if (m.over_balls && inputs.deviation_um) {
+    const auto [upper, lower] = *inputs.deviation_um;
+    const std::optional<double> high = OverBalls(at(upper), inputs.ball);
+    const std::optional<double> low = OverBalls(at(lower), inputs.ball);
+    if (high && low) m.over_balls_limits = {*high, *low};
+  }
+  m.infeed_per_base_tangent = InfeedPerBaseTangent(form);
+  m.infeed_per_over_balls = InfeedPerOverBalls(form, inputs.ball);
+  return m;
+}
+
 std::optional<double> ShopBall(const std::vector<double>& owned, double module) {
   const double wanted = kBallPerModule * module;
   std::optional<double> best;

@@ -4,6 +4,7 @@
 // Involute gears to the usual Chinese and ISO handbooks; angles in degrees.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -70,6 +71,30 @@ double ShiftWithDeviation(const ToothForm& form, double deviation_um);
 // W can be measured only where the face is wide enough for the anvils:
 // B >= W·sin βb + 5 mm.
 bool BaseTangentFits(double base_tangent, double base_helix_deg, double face_width_mm);
+
+// What the operator measures the cut gear by, at the drawing's tooth
+// thickness deviations where given (upper first).
+struct MeasureInputs {
+  ToothForm form;
+  std::optional<double> face_width;  // B, mm
+  std::optional<int> span;           // k instead of SpanOf's
+  double ball = 0;                   // dp, mm
+  std::optional<std::array<double, 2>> deviation_um;  // upper, lower
+};
+
+struct Measurement {
+  std::optional<int> span;            // none: no span exists (and none was given)
+  std::optional<double> base_tangent;  // W at the nominal size
+  std::optional<std::array<double, 2>> base_tangent_limits;  // W at the upper and lower deviation
+  std::optional<bool> base_tangent_fits;  // none without B
+  std::optional<double> over_balls;       // M
+  std::optional<std::array<double, 2>> over_balls_limits;
+  double infeed_per_base_tangent = 0;     // radial mm per mm of W too large
+  std::optional<double> infeed_per_over_balls;
+};
+
+//   Measure({{57, 2}, 30, {}, 3.36, {{-80, -160}}}).base_tangent_limits -> {39.8992, 39.8240}
+Measurement Measure(const MeasureInputs& inputs);
 
 // The ball a shop uses by default: of `owned` (mm) the one nearest 1.68·mn,
 // ties to the smaller, where it lies within 0.5·mn..3·mn; nothing when none

@@ -52,6 +52,19 @@ std::optional<std::string> DifferentialWarning(double ratio_error, std::optional
          " µm，超过 " + ShortestText(kLeadWarningUm) + " µm";
 }
 
+void JudgeRank(RankSetup& rank, double face_width_mm, const HelixLimit& limit) {
+  if (!rank.helix_deviation_um || !(limit.helix_slope_um > 0)) return;
+  const double deviation = *rank.helix_deviation_um;
+  rank.verdict = JudgeLead(deviation, limit.helix_slope_um);
+  rank.tolerance_share = deviation / limit.helix_slope_um;
+  rank.warning.reset();
+  if (*rank.verdict == LeadVerdict::Out) {
+    rank.warning = "差动挂轮误差过大：齿宽 " + ShortestText(face_width_mm) + " mm 上螺旋线偏差 " +
+                   SignificantText(deviation, 3) + " µm，超过 " + std::to_string(limit.grade) + " 级的 fHβ " +
+                   ShortestText(limit.helix_slope_um) + " µm";
+  }
+}
+
 std::array<RankSetup, 3> AnalyseRanks(const TopThree& table, double target_ratio, const HelixInputs& inputs,
                                       double pi, double clearance, std::optional<double> face_width_mm) {
   std::array<RankSetup, 3> ranks{};

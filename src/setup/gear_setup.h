@@ -10,6 +10,7 @@
 
 #include "gears/mounting.h"
 #include "gears/ratio_search.h"
+#include "setup/accuracy.h"
 
 namespace kestrova {
 
@@ -34,6 +35,9 @@ struct RankSetup {
   std::optional<Arrangement> mounting;   // the first arrangement that fits; empty when none does
   bool fits = false;
   std::optional<std::string> warning;    // DifferentialWarning (UTF-8), set by the set-up
+  // Against the grade's fHβ, where both it and the deviation are known.
+  std::optional<LeadVerdict> verdict;
+  std::optional<double> tolerance_share;  // deviation / fHβ
 };
 
 // An angle in degrees as D°M'S.ss" (UTF-8), the seconds rounded to hundredths:
@@ -74,6 +78,18 @@ inline constexpr double kLeadWarningWidthMm = 100;
 //     -> "差动挂轮误差过大：齿宽 40 mm 上螺旋线偏差 4.59×10⁴ µm，超过 20 µm"
 std::optional<std::string> DifferentialWarning(double ratio_error, std::optional<double> face_width_mm,
                                                const HelixInputs& inputs, double teeth_ratio = 1);
+
+// A grade's helix slope tolerance fHβ, which replaces the fixed 20 µm
+// where the face width gives one.
+struct HelixLimit {
+  double helix_slope_um = 0;
+  int grade = 0;
+};
+
+// The verdict on a set-up's deviation against `limit`, and where it is 超差
+// the warning: "差动挂轮误差过大：齿宽 30 mm 上螺旋线偏差 15.0 µm，超过 7 级的 fHβ 12 µm".
+// Sets rank.verdict, rank.tolerance_share and rank.warning.
+void JudgeRank(RankSetup& rank, double face_width_mm, const HelixLimit& limit);
 
 // The three ranks of `table`, for the target and inputs of its run:
 //   ranks[0].helix_angle_error_arcsec -> 0 for an exact hit

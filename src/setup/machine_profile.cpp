@@ -29,7 +29,8 @@ constexpr std::uint64_t kProfileLimit = 1 << 20;
 // The keys a profile may hold; any other is a typo that would be ignored.
 constexpr std::string_view kKnownKeys[] = {"name",      "differential_constant", "index_constant", "index_ef",
                                            "clearance", "gear_module",           "library",        "buyable",
-                                           "shaft_distance", "feed_constant", "feed_gears", "feed_box"};
+                                           "shaft_distance", "feed_constant", "feed_gears", "feed_box",
+                                           "measuring_balls"};
 
 class ProfileReader {
  public:
@@ -141,6 +142,25 @@ class ProfileReader {
     return Number(key, 0, true);
   }
 
+  // [3.0, 3.5, ...]: one to kMaxBalls diameters above 0, in mm.
+  std::vector<double> Diameters(std::string_view key) const {
+    const toml::node& node = Need(key);
+    const toml::array* list = node.as_array();
+    if (list == nullptr || list->empty() || list->size() > kMaxBalls) {
+      Fail(key, Line(node), u"须为一组量球（量棒）直径，单位 mm，例如 [3.0, 3.5, 5.0]，最多 " +
+                                AsciiText(std::to_string(kMaxBalls)) + u" 个");
+    }
+    std::vector<double> diameters;
+    for (const toml::node& item : *list) {
+      const std::optional<double> value = item.is_integer() || item.is_floating_point() ? item.value<double>() : std::nullopt;
+      if (!value || !std::isfinite(*value) || !(*value > 0) || *value > 1000) {
+        Fail(key, Line(item), u"每一项须为大于 0、不超过 1000 的数（mm）");
+      }
+      diameters.push_back(*value);
+    }
+    return diameters;
+  }
+
   void RequireKnownKeys() const {
     for (const auto& [key, node] : table_) {
       if (std::find(std::begin(kKnownKeys), std::end(kKnownKeys), key.str()) == std::end(kKnownKeys)) {
@@ -151,6 +171,7 @@ class ProfileReader {
 
   // Beyond any real machine, and each pair multiplies the search.
   static constexpr std::size_t kMaxPairs = 20;
+  static constexpr std::size_t kMaxBalls = 100;
 
  private:
   static constexpr const char16_t* kWholeWords = u"须为 1 到 1000000 的整数";
@@ -205,6 +226,7 @@ MachineProfile ParseMachineProfile(std::string_view bytes, const std::filesystem
     profile.feed_gears = read.Pairs("feed_gears", u"[a1, b1] 数对，例如 [[26, 52], [32, 46]]");
     profile.feed_box = read.Pairs("feed_box", u"[g1, g2] 数对，例如 [[30, 54], [39, 45]]");
   }
+  if (table.contains("measuring_balls")) profile.measuring_balls = read.Diameters("measuring_balls");
   return profile;
 }
 

@@ -13,6 +13,7 @@
 //   feed_constant = "0.4608π"      # optional, with the next two: f = F·(a1/b1)·(g1/g2) mm
 //   feed_gears = [[26, 52], [32, 46]]   # the feed change gears a1/b1
 //   feed_box = [[30, 54], [39, 45]]     # the feed box's positions g1/g2
+//   measuring_balls = [3.0, 3.5, 5.0]   # optional: the balls or pins the shop measures M with, mm
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,7 @@ struct MachineProfile {
   std::optional<double> feed_constant;  // mm, π multiplied in where written
   std::vector<std::pair<std::int64_t, std::int64_t>> feed_gears;  // (a1, b1), in profile order
   std::vector<std::pair<std::int64_t, std::int64_t>> feed_box;    // (g1, g2), in profile order
+  std::vector<double> measuring_balls;  // mm, as listed; empty where not given
   bool HasFeed() const { return feed_constant.has_value(); }
 };
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/run_failure.h"
+#include "setup/accuracy.h"
+#include "setup/gear_measure.h"
 #include "setup/gear_setup.h"
 #include "setup/machine_profile.h"
 #include "setup/whole_setup.h"
@@ -16,6 +18,23 @@
 namespace kestrova {
 
 enum class SetupMethod { Exact, Differential };
+
+// Where the ball for M came from: typed, the shop's nearest 1.68·mn, or
+// 1.68·mn itself because the profile lists none, or none that suits.
+enum class BallSource { Given, Shop, Rule, NoShopBallFits };
+
+// The process card's half that is the gear's own: cut it this deep,
+// measure it so, to this grade.
+struct GearCard {
+  ToothForm form;
+  GearGeometry geometry;
+  std::optional<std::array<double, 2>> thickness_deviation_um;  // upper, lower
+  bool span_given = false;
+  double ball = 0;
+  BallSource ball_source = BallSource::Rule;
+  Measurement measurement;
+  Tolerances accuracy;
+};
 
 struct SetupResult {
   // The texts as typed, for the sheet.
@@ -40,6 +59,7 @@ struct SetupResult {
   // In auto, why the exact method failed (with its gear to buy), when the
   // set-up came from differential indexing.
   std::optional<RunFailure> exact_failure;
+  GearCard card;
 };
 
 // Which way the differential's extra turn goes for `setup`: +1 with the
