@@ -77,6 +77,29 @@ bool Parse(std::vector<std::string> arguments, const Language& language, SetupAr
                  say("分齿方法：auto（默认：配不出精确分齿时差动分齿）、exact 或 differential",
                      "indexing: auto (default: differential where exact cannot), exact or differential"))
       ->type_name("METHOD");
+  std::optional<std::string> pressure_angle, shift, addendum, root_clearance, grade, standard, deviation, span, ball;
+  app.add_option("--pressure-angle", pressure_angle, say("法向压力角 αn（默认 20°）", "normal pressure angle αn (default 20°)"));
+  app.add_option("--shift", shift, say("变位系数 x，-1 到 1（默认 0）", "profile shift coefficient x, -1 to 1 (default 0)"))
+      ->type_name("NUMBER");
+  app.add_option("--addendum", addendum, say("齿顶高系数 ha*，0.5 到 1.5（默认 1）", "addendum coefficient ha*, 0.5 to 1.5 (default 1)"))
+      ->type_name("NUMBER");
+  app.add_option("--root-clearance", root_clearance,
+                 say("顶隙系数 c*，0 到 0.5（默认 0.25）", "root clearance coefficient c*, 0 to 0.5 (default 0.25)"))
+      ->type_name("NUMBER");
+  app.add_option("--grade", grade, say("精度等级（默认 7）", "accuracy grade (default 7)"))->type_name("GRADE");
+  app.add_option("--standard", standard,
+                 say("精度标准：2008（GB/T 10095.1-2008，默认）或 2013（ISO 1328-1:2013）",
+                     "tolerance standard: 2008 (GB/T 10095.1-2008, default) or 2013 (ISO 1328-1:2013)"))
+      ->type_name("YEAR");
+  app.add_option("--thickness-deviation", deviation,
+                 say("图纸上的齿厚上、下偏差，µm，例如 --thickness-deviation=-80/-160",
+                     "the drawing's upper/lower tooth thickness deviations in µm, e.g. --thickness-deviation=-80/-160"))
+      ->type_name("UPPER/LOWER");
+  app.add_option("--span", span, say("公法线跨齿数 k，代替算出的", "the span k for W, instead of the computed one"))
+      ->type_name("K");
+  app.add_option("--ball", ball, say("量球（量棒）直径 dp，mm（默认取机床文件所列最接近 1.68·mn 的）",
+                                     "ball or pin diameter dp in mm (default: the profile's nearest 1.68·mn)"))
+      ->type_name("NUMBER");
   std::optional<std::string> sheet;
   app.add_option("--sheet", sheet, say("把调整卡（HTML）写到这个文件；文件已存在时不覆盖",
                                        "write the set-up sheet (HTML) to this file, never over another"))
@@ -88,7 +111,11 @@ bool Parse(std::vector<std::string> arguments, const Language& language, SetupAr
   if (!ParseCommandLine(app, std::move(arguments), language)) return false;
   for (const auto& [option, text] : {std::pair{"--machine", &machine}, {"--teeth", &teeth}, {"--module", &module},
                                      {"--angle", &angle}, {"--starts", &starts}, {"--library", &library},
-                                     {"--hob-lead-angle", &lead}, {"--feed", &feed}}) {
+                                     {"--hob-lead-angle", &lead}, {"--feed", &feed},
+                                     {"--pressure-angle", &pressure_angle}, {"--shift", &shift},
+                                     {"--addendum", &addendum}, {"--root-clearance", &root_clearance},
+                                     {"--grade", &grade}, {"--thickness-deviation", &deviation}, {"--span", &span},
+                                     {"--ball", &ball}}) {
     RequireFieldText(option, *text, language);
   }
   if (feed_direction && *feed_direction != "向下" && *feed_direction != "向上") {
@@ -108,6 +135,10 @@ bool Parse(std::vector<std::string> arguments, const Language& language, SetupAr
                                 say(" 的值须为 auto、exact 或 differential", " takes auto, exact or differential, not \"") +
                                 (language.chinese ? "" : *method + "\"")));
     }
+  }
+  if (standard && *standard != "2008" && *standard != "2013") {
+    throw UsageError(FromUtf8(std::string("--standard") + say(" 的值须为 2008 或 2013", " takes 2008 or 2013, not \"") +
+                              (language.chinese ? "" : *standard + "\"")));
   }
   if (!teeth) throw UsageError(FromUtf8(say("缺少 --teeth：工件齿数 z 必须给出", "--teeth is required")));
   for (const auto& [option, text] : {std::pair{"--hand", &hand}, {"--hob-hand", &hob_hand}}) {
@@ -132,6 +163,15 @@ bool Parse(std::vector<std::string> arguments, const Language& language, SetupAr
   take(texts.face_width, face_width);
   take(texts.feed, feed);
   take(texts.feed_direction, feed_direction);
+  take(texts.pressure_angle, pressure_angle);
+  take(texts.shift, shift);
+  take(texts.addendum, addendum);
+  take(texts.root_clearance, root_clearance);
+  take(texts.grade, grade);
+  take(texts.standard, standard);
+  take(texts.thickness_deviation, deviation);
+  take(texts.span, span);
+  take(texts.ball, ball);
   if (library) texts.library = FromUtf8(*library);
   RequireFieldText("--sheet", sheet, language);
   if (sheet) parsed.sheet = FromUtf8(*sheet);

@@ -35,6 +35,40 @@ std::string FeedLine(const SetupResult& result) {
 
 }  // namespace
 
+std::vector<std::string> GearCardLines(const GearCard& card, std::optional<double> face_width_mm) {
+  std::vector<std::string> lines;
+  const GearGeometry& g = card.geometry;
+  const Measurement& m = card.measurement;
+  lines.push_back("切削：全齿高 h = " + FixedText(g.whole_depth, 3) + " mm（αn " + ShortestText(card.form.pressure_deg) +
+                  "°，x " + ShortestText(card.form.shift) + "，齿顶圆 da " + FixedText(g.tip_diameter, 3) +
+                  "，齿根圆 df " + FixedText(g.root_diameter, 3) + " mm）");
+  if (m.base_tangent) {
+    std::string line = "公法线：k = " + std::to_string(*m.span) + (card.span_given ? "（给定）" : "") + "，W = " +
+                       SizeText(*m.base_tangent, m.base_tangent_limits);
+    if (m.base_tangent_fits == false) {
+      line += "；齿宽 " + ShortestText(*face_width_mm) + " mm 量不了公法线，改量跨球距";
+    }
+    lines.push_back(line);
+  } else {
+    lines.push_back("公法线：齿数少而负变位大，没有跨齿数，只量跨球距");
+  }
+  std::string balls = "跨球距：dp = " + ShortestText(card.ball) + " mm" + std::string(BallSourceWords(card.ball_source));
+  balls += m.over_balls ? "，M = " + SizeText(*m.over_balls, m.over_balls_limits) : "，量球太小，碰不到齿面";
+  lines.push_back(balls);
+  std::string infeed = "进刀：" + InfeedText("公法线", m.infeed_per_base_tangent);
+  if (m.infeed_per_over_balls) infeed += "；" + InfeedText("跨球距", *m.infeed_per_over_balls);
+  lines.push_back(infeed);
+  const Tolerances& t = card.accuracy;
+  std::string accuracy = "精度：" + std::to_string(t.grade) + " 级（" + std::string(StandardName(t.standard)) + "）";
+  if (!t.left_out.empty()) {
+    accuracy += "：不给公差，" + t.left_out;
+  } else {
+    accuracy += " " + TolerancesText(t) + (t.helix_slope ? "" : "（给出齿宽 B 才有 Fβ、fHβ）");
+  }
+  lines.push_back(accuracy);
+  return lines;
+}
+
 void PrintSetupTable(const SetupResult& result) {
   const MachineProfile& machine = result.profile;
   PrintLine("机床：" + Text(machine.name) + "（" + Path(machine.file) + "）");
@@ -49,6 +83,7 @@ void PrintSetupTable(const SetupResult& result) {
   if (result.face_width_mm) workpiece += "  B=" + ShortestText(*result.face_width_mm) + " mm";
   PrintLine(workpiece);
   PrintLine(FeedLine(result));
+  for (const std::string& line : GearCardLines(result.card, result.face_width_mm)) PrintLine(line);
   const bool indexing = result.method == SetupMethod::Differential;
   if (result.exact_failure) {
     PrintLine("精确分齿不行：" + Text(result.exact_failure->detail()));
@@ -91,6 +126,7 @@ void PrintSetupTable(const SetupResult& result) {
                  "  Δβ=" + (d.helix_angle_error_arcsec ? FixedText(*d.helix_angle_error_arcsec, 2) + "″" : "—") + " ";
     }
     figures += " 螺旋线偏差 " + (d.helix_deviation_um ? FixedText(*d.helix_deviation_um, 2) + " µm" : "（给出齿宽 B）");
+    if (d.verdict) figures += " " + VerdictText(*d.verdict, *d.tolerance_share);
     figures += "  挂法 " + MountText(d.mounting, "a2、c2", "b2、d2");
     PrintLine(figures);
     if (d.warning) PrintLine("            " + Red(*d.warning));
@@ -111,6 +147,52 @@ void PrintSetupTable(const SetupResult& result) {
 namespace {
 
 json OrNull(const std::optional<double>& value) { return value ? json(*value) : json(nullptr); }
+
+json Pair(const std::optional<std::array<double, 2>>& pair) {
+  return pair ? json::array({(*pair)[0], (*pair)[1]}) : json(nullptr);
+}
+
+json OrNullOf(const std::optional<bool>& value) { return value ? json(*value) : json(nullptr); }
+
+// The gear's own figures: `gear`, `measurement` and `accuracy`.
+void AddGearCard(json& document, const GearCard& card) {
+  const ToothForm& form = card.form;
+  const GearGeometry& g = card.geometry;
+  document["gear"] = {{"pressure_angle_deg", form.pressure_deg},
+                      {"shift", form.shift},
+                      {"addendum", form.addendum},
+                      {"root_clearance", form.root_clearance},
+                      {"reference_diameter_mm", g.reference_diameter},
+                      {"tip_diameter_mm", g.tip_diameter},
+                      {"root_diameter_mm", g.root_diameter},
+                      {"base_diameter_mm", g.base_diameter},
+                      {"transverse_pressure_angle_deg", g.transverse_pressure_deg},
+                      {"base_helix_angle_deg", g.base_helix_deg},
+                      {"whole_depth_mm", g.whole_depth}};
+  const Measurement& m = card.measurement;
+  const char* const sources[] = {"given", "shop", "rule", "rule"};
+  document["measurement"] = {{"span", m.span ? json(*m.span) : json(nullptr)},
+                             {"span_given", card.span_given},
+                             {"thickness_deviation_um", Pair(card.thickness_deviation_um)},
+                             {"base_tangent_mm", OrNull(m.base_tangent)},
+                             {"base_tangent_limits_mm", Pair(m.base_tangent_limits)},
+                             {"base_tangent_fits", OrNullOf(m.base_tangent_fits)},
+                             {"ball_mm", card.ball},
+                             {"ball_from", sources[static_cast<int>(card.ball_source)]},
+                             {"over_balls_mm", OrNull(m.over_balls)},
+                             {"over_balls_limits_mm", Pair(m.over_balls_limits)},
+                             {"infeed_per_base_tangent", m.infeed_per_base_tangent},
+                             {"infeed_per_over_balls", OrNull(m.infeed_per_over_balls)}};
+  const Tolerances& t = card.accuracy;
+  document["accuracy"] = {{"standard", std::string(StandardName(t.standard))},
+                          {"grade", t.grade},
+                          {"single_pitch_um", OrNull(t.single_pitch)},
+                          {"total_pitch_um", OrNull(t.total_pitch)},
+                          {"profile_um", OrNull(t.profile)},
+                          {"helix_um", OrNull(t.helix)},
+                          {"helix_slope_um", OrNull(t.helix_slope)},
+                          {"left_out", t.left_out.empty() ? json(nullptr) : json(t.left_out)}};
+}
 
 }  // namespace
 
@@ -135,6 +217,7 @@ json SetupDocument(const SetupResult& result) {
                            {"angle_deg", result.inputs.angle_deg}, {"starts", result.inputs.starts},
                            {"hands", hands},             {"face_width", OrNull(result.face_width_mm)},
                            {"hob_lead_angle_deg", OrNull(result.lead_angle_deg)}};
+  AddGearCard(document, result.card);
   document["differential_target"] = OrNull(result.differential_target);
   document["method"] = result.method == SetupMethod::Differential ? "differential" : "exact";
   document["feed"] = nullptr;
@@ -186,7 +269,9 @@ json SetupDocument(const SetupResult& result) {
                                {"helix_angle_deg", OrNull(d.helix_angle_deg)},
                                {"helix_angle_error_arcsec", OrNull(d.helix_angle_error_arcsec)},
                                {"helix_deviation_um", OrNull(d.helix_deviation_um)},
-                               {"warning", d.warning ? json(*d.warning) : json(nullptr)}};
+                               {"warning", d.warning ? json(*d.warning) : json(nullptr)},
+                               {"verdict", d.verdict ? json(std::string(VerdictId(*d.verdict))) : json(nullptr)},
+                               {"tolerance_share", OrNull(d.tolerance_share)}};
     }
     setups.push_back(entry);
   }

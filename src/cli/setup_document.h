@@ -13,6 +13,9 @@ namespace kestrova::cli {
 // The set-up's lines on standard output.
 void PrintSetupTable(const SetupResult& result);
 
+// The gear's own lines: the depth, W and k, M, the infeed and the grade.
+std::vector<std::string> GearCardLines(const GearCard& card, std::optional<double> face_width_mm);
+
 // The set-up as one JSON document: machine, workpiece, method, feed, setups…
 nlohmann::json SetupDocument(const SetupResult& result);
 

@@ -7,7 +7,9 @@
 #include <numeric>
 #include <string>
 
+#include "setup/accuracy.h"
 #include "setup/machine_profile.h"
+#include "setup/setup_result.h"
 
 namespace kestrova {
 
@@ -86,6 +88,38 @@ std::string SwapWords(std::string_view swapped, std::string_view first, std::str
   if (swapped == "b2-d2") return "（" + b + " 对调）";
   if (swapped == "both") return "（" + a + " 和 " + b + " 都对调）";
   return "";
+}
+
+std::string InfeedText(std::string_view measured, double infeed_per_mm) {
+  return std::string(measured) + "每大 0.01 mm，再进刀 " + FixedText(infeed_per_mm / 100, 4) + " mm";
+}
+
+std::string SizeText(double size, const std::optional<std::array<double, 2>>& limits) {
+  std::string text = FixedText(size, 4) + " mm";
+  if (limits) text += "（上限 " + FixedText((*limits)[0], 4) + "，下限 " + FixedText((*limits)[1], 4) + "）";
+  return text;
+}
+
+std::string TolerancesText(const Tolerances& t) {
+  std::string text;
+  for (const auto& [name, value] : {std::pair{"fpt", t.single_pitch}, {"Fp", t.total_pitch}, {"Fα", t.profile},
+                                    {"Fβ", t.helix}, {"fHβ", t.helix_slope}}) {
+    if (value) text += (text.empty() ? "" : "、") + std::string(name) + " " + ShortestText(*value);
+  }
+  return text.empty() ? text : text + " µm";
+}
+
+std::string VerdictText(LeadVerdict verdict, double share) {
+  return std::string(VerdictWord(verdict)) + "（占 fHβ 的 " + std::to_string(std::lround(share * 100)) + "%）";
+}
+
+std::string_view BallSourceWords(BallSource source) {
+  switch (source) {
+    case BallSource::Given: return "";
+    case BallSource::Shop: return "（本车间的量球）";
+    case BallSource::Rule: return "（1.68·mn，机床文件未列量球）";
+    default: return "（1.68·mn，机床文件所列量球都不合适）";
+  }
 }
 
 }  // namespace kestrova

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,30 @@ std::string FractionText(std::int64_t num, std::int64_t den, bool with_sign);
 // Which way the differential's extra turn goes: +1 "附加转动与工作台转向相同",
 // -1 "附加转动与工作台转向相反", 0 "".
 std::string DirectionWords(int direction);
+
+// What a trial cut tells the operator: "公法线每大 0.01 mm，再进刀 0.0146 mm"
+// for InfeedText("公法线", 1.4619).
+std::string InfeedText(std::string_view measured, double infeed_per_mm);
+
+// A measured size and its limits at the drawing's deviations, mm:
+//   SizeText(39.97434, {{39.89916, 39.82399}}) -> "39.9743 mm（上限 39.8992，下限 39.8240）"
+std::string SizeText(double size, const std::optional<std::array<double, 2>>& limits);
+
+struct Tolerances;
+// The grade's tolerances as the card lists them, µm:
+//   "fpt 11、Fp 37、Fα 12、Fβ 17、fHβ 12 µm"; Fβ and fHβ only where given.
+std::string TolerancesText(const Tolerances& tolerances);
+
+// A lead deviation's verdict with the share of fHβ it uses:
+//   VerdictText(LeadVerdict::Caution, 0.75) -> "注意（占 fHβ 的 75%）"
+enum class LeadVerdict;
+std::string VerdictText(LeadVerdict verdict, double share);
+
+// Where the ball for M came from, after its diameter: "" for one typed,
+// "（本车间的量球）", "（1.68·mn，机床文件未列量球）" or
+// "（1.68·mn，机床文件所列量球都不合适）".
+enum class BallSource;
+std::string_view BallSourceWords(BallSource source);
 
 // What the operator must keep to under differential indexing.
 inline constexpr std::array<std::string_view, 3> kIndexingCautions = {
