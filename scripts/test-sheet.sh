@@ -43,10 +43,11 @@ case $size in *"(A4)"*) ;; *) echo "the page is not A4: $size"; exit 1 ;; esac
 
 pdftotext -layout "$out/sheet.pdf" "$out/sheet.txt"
 for part in "20/25 × 30/57" "20/95 × 34/100" "a=20" "b=25，c=30" "d=57" "a2=20" "b2=95，c2=34" "d2=100" \
-            "滚刀安装角：6°4'9.00\"" "同旋向"; do
+            "滚刀安装角：6°4'9.00\"" "同旋向" "全齿高 h = 45.000 mm" "W = 400.3383 mm" "M =" "fHβ 16 µm" \
+            "合格（占 fHβ"; do
   grep -qF -- "$part" "$out/sheet.txt" || { echo "the PDF's text lacks: $part"; exit 1; }
 done
-echo "ok   one A4 page; both trains' tooth counts and the setting angle in its text"
+echo "ok   one A4 page; both trains' tooth counts, the setting angle, the depth, W, M, fHβ and the verdict in its text"
 
 # Still one page: a machine name of 200 characters in a folder as deep as a
 # Windows path allows (260), and a machine with a shaft distance.

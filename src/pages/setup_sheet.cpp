@@ -49,6 +49,7 @@ th, td { border: 0.2mm solid #666; padding: 0.6mm 1.5mm; text-align: left; verti
 th { background: #eee; font-weight: normal; white-space: nowrap; width: 26mm; }
 .two { display: flex; gap: 3mm; }
 .two > div { flex: 1; min-width: 0; }
+.card th { width: auto; }
 .warning { color: #c00; font-weight: bold; }
 .drawings { display: flex; gap: 3mm; justify-content: space-between; margin-top: 1.5mm; }
 .drawings figure { margin: 0; flex: 1; text-align: center; }
@@ -60,9 +61,87 @@ th { background: #eee; font-weight: normal; white-space: nowrap; width: 26mm; }
 .cautions { margin: 0 0 1mm; padding-left: 5mm; color: #c00; }
 .sign { display: flex; justify-content: space-between; margin-top: 3mm; }
 .sign span { flex: 1; }
+body.tight { font-size: 8pt; }
+.tight h2 { margin: 1.5mm 0 0.5mm; }
+.tight .small th, .tight .small td { font-size: 7.5pt; }
+.tight th, .tight td { padding: 0.4mm 1.5mm; }
 /* The right-hand tables' right border falls on the page's edge: keep it inside. */
 @media print { .page { width: auto; padding-right: 0.5mm; } }
 )";
+
+// The cut, its checks and the grade, two figures to a row: how deep, what
+// W and M must read, how far to feed in after a trial cut, the tolerances.
+// Gives the block and the height it takes on paper, mm.
+std::pair<std::string, double> GearCardHtml(const SetupResult& result) {
+  const GearCard& card = result.card;
+  const GearGeometry& g = card.geometry;
+  const Measurement& m = card.measurement;
+  std::string rows;
+  double height_mm = 8;  // the title
+  // A row of one or two cells, each of lines; its height as the longer
+  // wraps (a cell is about 74 mm wide, across the page about 170).
+  using Lines = std::vector<std::string>;
+  auto row = [&](std::string_view heading, const Lines& lines, std::string_view second = {},
+                 const Lines& second_lines = {}) {
+    auto cell = [](const Lines& cell_lines) {
+      std::string html;
+      for (const std::string& line : cell_lines) html += (html.empty() ? "" : "<br>") + line;
+      return html;
+    };
+    auto count = [](const Lines& cell_lines, double width_mm) {
+      int n = 0;
+      for (const std::string& line : cell_lines) n += TextLines(line, width_mm, 2.9);
+      return n;
+    };
+    if (second.empty()) {
+      rows += "<tr><th>" + std::string(heading) + "</th><td colspan=\"3\">" + cell(lines) + "</td></tr>\n";
+      height_mm += 1 + 4.3 * count(lines, 170);
+      return;
+    }
+    rows += "<tr><th>" + std::string(heading) + "</th><td>" + cell(lines) + "</td><th>" + std::string(second) +
+            "</th><td>" + cell(second_lines) + "</td></tr>\n";
+    height_mm += 1 + 4.3 * std::max(count(lines, 74), count(second_lines, 74));
+  };
+  row("切深", {"全齿高 h = " + FixedText(g.whole_depth, 3) + " mm（ha* " + ShortestText(card.form.addendum) + "，c* " +
+                 ShortestText(card.form.root_clearance) + "）"},
+      "齿形", {"αn " + ShortestText(card.form.pressure_deg) + "°，x " + ShortestText(card.form.shift) + "；d " +
+                 FixedText(g.reference_diameter, 3) + "，da " + FixedText(g.tip_diameter, 3) + "，df " +
+                 FixedText(g.root_diameter, 3)});
+  Lines w = {"没有跨齿数（齿数少而负变位大），只量跨球距"};
+  if (m.base_tangent) {
+    w = {"k = " + std::to_string(*m.span) + (card.span_given ? "（给定）" : "") + "，W = " +
+         SizeText(*m.base_tangent, m.base_tangent_limits)};
+    if (m.base_tangent_fits == false) {
+      w.push_back("<span class=\"warning\">齿宽 " + ShortestText(*result.face_width_mm) +
+                  " mm 放不下公法线千分尺，改量跨球距</span>");
+    }
+  }
+  row("公法线", w, "跨球距",
+      {"dp = " + ShortestText(card.ball) + " mm" + std::string(BallSourceWords(card.ball_source)) +
+       (m.over_balls ? "，M = " + SizeText(*m.over_balls, m.over_balls_limits)
+                     : std::string("，量球太小，碰不到齿面"))});
+  row("试切后", {InfeedText("公法线", m.infeed_per_base_tangent) +
+                  (m.infeed_per_over_balls ? "；" + InfeedText("跨球距", *m.infeed_per_over_balls) : "")});
+  const Tolerances& t = card.accuracy;
+  std::string grade = "<b>" + std::to_string(t.grade) + " 级</b>，" + std::string(StandardName(t.standard)) + "：";
+  if (!t.left_out.empty()) {
+    grade += "不给公差，" + Html(t.left_out);
+  } else {
+    grade += TolerancesText(t) + (t.helix_slope ? "" : "（未给出齿宽，不给 Fβ、fHβ）");
+  }
+  row("精度", {grade});
+  const std::string html =
+      "<h2>切削与测量</h2>\n<table class=\"small card\">\n<colgroup><col style=\"width: 16mm\"><col>"
+      "<col style=\"width: 16mm\"><col></colgroup>\n" + rows + "</table>\n";
+  return {html, height_mm};
+}
+
+// A differential's lead deviation with its verdict, red where 超差.
+std::string VerdictHtml(const RankSetup& d) {
+  if (!d.verdict) return "";
+  const std::string text = VerdictText(*d.verdict, *d.tolerance_share);
+  return *d.verdict == LeadVerdict::Out ? "<span class=\"warning\">" + text + "</span>" : text;
+}
 
 }  // namespace
 
@@ -110,6 +189,8 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
                           (machine.shaft_distance ? "，输入轴到输出轴 " + ShortestText(*machine.shaft_distance) + " mm"
                                                   : std::string()));
   html += "</table>\n</div>\n</div>\n";
+  const auto [card_html, card_mm] = GearCardHtml(result);
+  html += card_html;
 
   // How the gear is indexed, and the feed it is cut with.
   const std::string direction = result.feed_up ? "向上" : "向下";
@@ -159,8 +240,9 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
     html += Row("挂法", "a2/b2 × c2/d2 = " + GearsText(d.mounting->gears, " × ") + SwapWords(d.mounting->swapped, "a2、c2", "b2、d2"));
     html += Row("传动比", ShortestText(*d.ratio) + "，误差 " + SignificantText(d.row.error, 3));
     if (const int turn = Direction(result, first)) html += Row("方向", DirectionWords(turn) + "（惰轮按机床说明书）");
-    const std::string deviation = d.helix_deviation_um ? FixedText(*d.helix_deviation_um, 2) + " µm（齿宽 B 上）"
-                                                       : std::string("—（未给出齿宽）");
+    const std::string deviation = d.helix_deviation_um
+                                      ? FixedText(*d.helix_deviation_um, 2) + " µm（齿宽 B 上）" + VerdictHtml(d)
+                                      : std::string("—（未给出齿宽）");
     if (indexing) {
       html += Row("螺旋线偏差", deviation);
     } else {
@@ -200,7 +282,11 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
   const double indexing_mm =
       indexing ? 48 + (result.exact_failure ? TextLines(ToUtf8(result.exact_failure->detail()), 160, 3.2) * 4.6 : 0)
                : (result.feed ? 20 : 10);
-  const double drawing_height = std::clamp(100 - extra_mm - indexing_mm + 10, 28.0, 100.0);
+  const double room = 100 - extra_mm - indexing_mm - card_mm + 10;
+  // Where even the smallest drawings leave too little room, the text takes
+  // a smaller type (about 20 mm over the page) rather than a second page.
+  const bool tight = room < 28;
+  const double drawing_height = std::clamp(room, 28.0, 100.0);
   html += "<div class=\"drawings\">\n";
   if (const auto layout = LayTrain(index_mount->gears, machine.gear_module, machine.shaft_distance)) {
     html += "<figure><figcaption>分齿挂轮（按比例）</figcaption>\n" + TrainSvg(*layout, {"a", "b", "c", "d"}, 92, drawing_height) +
@@ -247,7 +333,7 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
                 "</td><td>" +
                 (indexing ? (d.helix_deviation_um ? FixedText(*d.helix_deviation_um, 2) : std::string("—"))
                           : (d.helix_angle_error_arcsec ? FixedText(*d.helix_angle_error_arcsec, 2) : std::string("—"))) +
-                "</td>";
+                (d.verdict ? " " + std::string(VerdictWord(*d.verdict)) : std::string()) + "</td>";
       }
       html += "</tr>\n";
     }
@@ -263,6 +349,7 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
   html += "<div class=\"sign\"><span>编制：________________</span><span>审核：________________</span>"
           "<span>操作者：________________</span></div>\n";
   html += "</div>\n</body>\n</html>\n";
+  if (tight) html.replace(html.find("<body>"), 6, "<body class=\"tight\">");
   return html;
 }
 

@@ -117,8 +117,8 @@ std::string_view BallSourceWords(BallSource source) {
   switch (source) {
     case BallSource::Given: return "";
     case BallSource::Shop: return "（本车间的量球）";
-    case BallSource::Rule: return "（1.68·mn，机床文件未列量球）";
-    default: return "（1.68·mn，机床文件所列量球都不合适）";
+    case BallSource::Rule: return "（按 1.68mn，机床文件未列量球）";
+    default: return "（按 1.68mn，所列量球都不合适）";
   }
 }
 

@@ -74,8 +74,8 @@ enum class LeadVerdict;
 std::string VerdictText(LeadVerdict verdict, double share);
 
 // Where the ball for M came from, after its diameter: "" for one typed,
-// "（本车间的量球）", "（1.68·mn，机床文件未列量球）" or
-// "（1.68·mn，机床文件所列量球都不合适）".
+// "（本车间的量球）", "（按 1.68mn，机床文件未列量球）" or
+// "（按 1.68mn，所列量球都不合适）".
 enum class BallSource;
 std::string_view BallSourceWords(BallSource source);
 
