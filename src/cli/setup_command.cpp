@@ -94,7 +94,7 @@ bool Parse(std::vector<std::string> arguments, const Language& language, SetupAr
   app.add_option("--thickness-deviation", deviation,
                  say("图纸上的齿厚上、下偏差，µm，例如 --thickness-deviation=-80/-160",
                      "the drawing's upper/lower tooth thickness deviations in µm, e.g. --thickness-deviation=-80/-160"))
-      ->type_name("UPPER/LOWER");
+      ->type_name("UP/LOW");
   app.add_option("--span", span, say("公法线跨齿数 k，代替算出的", "the span k for W, instead of the computed one"))
       ->type_name("K");
   app.add_option("--ball", ball, say("量球（量棒）直径 dp，mm（默认取机床文件所列最接近 1.68·mn 的）",
