@@ -200,7 +200,7 @@ void UseHelpLanguage(CLI::App& app, const Language& language) {
   formatter->label("TEETH", language("齿数", "TEETH"));
   formatter->label("FILE", language("文件", "FILE"));
   formatter->label("HAND", language("左|右", "左|右"));
-  formatter->column_width(language.chinese ? 28 : 30);
+  formatter->column_width(33);
   app.formatter(formatter);
   app.option_defaults()->group(language("选项", "Options"));
 }
