@@ -33,7 +33,7 @@ xdotool key Tab Tab Tab
 check "Tab goes to the tooth count's field" "[ \"\$(wine '$probe' --setup focus | tr -d '\r')\" = Text2 ]"
 xdotool type --delay 100 57
 check "57 stands in the field" "wait_for 5 \"[ \\\"\\\$(wine '$probe' --setup text Text2 | tr -d '\r')\\\" = 57 ]\""
-for _ in 1 2 3 4 5 6 7 8 9 10; do xdotool key Tab; done
+for _ in $(seq 14); do xdotool key Tab; done
 check "Tab reaches the button last" "[ \"\$(wine '$probe' --setup focus | tr -d '\r')\" = Command1 ]"
 xdotool key Return
 check "Enter writes the sheet beside d:\\Marlune.txt" "wait_for 30 '[ \$(sheets) -eq 1 ]'"

@@ -331,14 +331,18 @@ TEST_F(SetupWindowTest, CaptionTabOrderAndFocusOnTheButton) {
   EXPECT_TRUE(option.state.testFlag(QStyle::State_KeyboardFocusChange));
   std::vector<QString> order;
   QWidget* at = Button();
-  for (int i = 0; i < 13; ++i) {
+  for (int i = 0; i < 17; ++i) {
     at = at->nextInFocusChain();
     while (at->focusPolicy() == Qt::NoFocus) at = at->nextInFocusChain();
     order.push_back(at->objectName());
   }
   // Down the first column, then down the second; 浏览… right after its field.
-  EXPECT_EQ(order, (std::vector<QString>{"Text1", "Command2", "Text2", "Text3", "Text4", "Combo1", "Text8", "Text5",
-                                         "Text6", "Text7", "Combo2", "Combo3", "Command1"}));
+  EXPECT_EQ(order, (std::vector<QString>{"Text1", "Command2", "Text2", "Text3", "Text4", "Combo1", "Text8", "Text9",
+                                         "Text10", "Text5", "Text6", "Text7", "Combo2", "Combo3", "Text11", "Text12",
+                                         "Command1"}));
+  for (const auto& [name, text] : {std::pair{"Text9", "20°"}, {"Text10", "0"}, {"Text11", "7"}, {"Text12", ""}}) {
+    EXPECT_EQ(Field(name)->text(), QString::fromUtf8(text)) << name;
+  }
   auto* direction = window_->findChild<QComboBox*>(QStringLiteral("Combo3"));
   ASSERT_NE(direction, nullptr);
   EXPECT_EQ(direction->currentText(), "向下");
@@ -450,6 +454,11 @@ TEST_F(SetupWindowTest, AFailureShowsTheBoxAndGoesToTheFieldAtFault) {
       {"Text5", "1.5", "滚刀头数K“1.5”"},
       {"Text7", "-40", "齿宽B“-40”"},
       {"Text4", "9'9°", "无效的过程调用或参数"},
+      {"Text9", "40°", "压力角αn“40°”须在 10° 到 35° 之间"},
+      {"Text10", "1.5", "变位系数x“1.5”须为 -1 到 1 之间的数"},
+      {"Text11", "13", "精度等级“13”须为 0 到 12 的整数"},
+      {"Text12", "-160/-80", "齿厚偏差“-160/-80”的上偏差须大于下偏差"},
+      {"Text12", "-80", "齿厚偏差“-80”须为“上偏差/下偏差”"},
   };
   for (const Case& c : cases) {
     Field("Text1")->setText(QString::fromStdString((work() / "机床.toml").string()));
@@ -457,6 +466,11 @@ TEST_F(SetupWindowTest, AFailureShowsTheBoxAndGoesToTheFieldAtFault) {
     Field("Text4")->setText("9°9'9\"");
     Field("Text5")->setText("1");
     Field("Text7")->setText("");
+    Field("Text8")->setText("1");
+    Field("Text9")->setText("20°");
+    Field("Text10")->setText("0");
+    Field("Text11")->setText("7");
+    Field("Text12")->setText("");
     Field(c.field)->setText(c.text);
     Button()->setFocus();
     const QString message = PressAndCloseMessageBox();

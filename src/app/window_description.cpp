@@ -49,6 +49,7 @@ constexpr ControlDescription kMachineField{"Text1", ControlKind::TextField, u"�
 constexpr ControlDescription kMachineBrowse{"Command2", ControlKind::Browse, u"浏览…", 5600, kTop - 15, 1300, 405,
                                             kSetupPoints, 2, Field::Machine, u"机床文件 (*.toml)|*.toml"};
 // The tab order reads down the first column, then down the second.
+constexpr int kSecond = 3700;  // the second column's captions
 constexpr std::array kSetupControls = {
     kMachineLabel, kMachineField, kMachineBrowse,
     ControlDescription{"Label2", ControlKind::Label, u"齿数 z=", 150, kTop + kRow + 30, 1600, 360, kSetupPoints, 3},
@@ -70,31 +71,47 @@ constexpr std::array kSetupControls = {
                        kSetupPoints, 11},
     ControlDescription{"Text8", ControlKind::TextField, u"1", 1800, kTop + 5 * kRow, 1200, 375, kSetupPoints, 12,
                        Field::Feed},
-    ControlDescription{"Label7", ControlKind::Label, u"滚刀头数 K=", 3700, kTop + kRow + 30, 1950, 360,
+    ControlDescription{"Label12", ControlKind::Label, u"压力角 αn=", 150, kTop + 6 * kRow + 30, 1600, 360,
                        kSetupPoints, 13},
-    ControlDescription{"Text5", ControlKind::TextField, u"1", 5700, kTop + kRow, 900, 375, kSetupPoints, 14,
-                       Field::Starts},
-    ControlDescription{"Label8", ControlKind::Label, u"滚刀导程角 λ=", 3700, kTop + 2 * kRow + 30, 1950, 360,
+    ControlDescription{"Text9", ControlKind::TextField, u"20°", 1800, kTop + 6 * kRow, 1200, 375, kSetupPoints, 14,
+                       Field::PressureAngle},
+    ControlDescription{"Label13", ControlKind::Label, u"变位系数 x=", 150, kTop + 7 * kRow + 30, 1600, 360,
                        kSetupPoints, 15},
-    ControlDescription{"Text6", ControlKind::TextField, u"", 5700, kTop + 2 * kRow, 1400, 375, kSetupPoints, 16,
-                       Field::LeadAngle},
-    ControlDescription{"Label9", ControlKind::Label, u"齿宽 B(mm)=", 3700, kTop + 3 * kRow + 30, 1950, 360,
+    ControlDescription{"Text10", ControlKind::TextField, u"0", 1800, kTop + 7 * kRow, 1200, 375, kSetupPoints, 16,
+                       Field::Shift},
+    ControlDescription{"Label7", ControlKind::Label, u"滚刀头数 K=", kSecond, kTop + kRow + 30, 1950, 360,
                        kSetupPoints, 17},
-    ControlDescription{"Text7", ControlKind::TextField, u"", 5700, kTop + 3 * kRow, 1400, 375, kSetupPoints, 18,
-                       Field::FaceWidth},
-    ControlDescription{"Label6", ControlKind::Label, u"滚刀旋向：", 3700, kTop + 4 * kRow + 30, 1950, 360,
+    ControlDescription{"Text5", ControlKind::TextField, u"1", 5700, kTop + kRow, 900, 375, kSetupPoints, 18,
+                       Field::Starts},
+    ControlDescription{"Label8", ControlKind::Label, u"滚刀导程角 λ=", kSecond, kTop + 2 * kRow + 30, 1950, 360,
                        kSetupPoints, 19},
-    ControlDescription{"Combo2", ControlKind::Choice, u"右", 5700, kTop + 4 * kRow, 900, 1200, kSetupPoints, 20,
-                       Field::HobHand, u"左|右"},
-    ControlDescription{"Label11", ControlKind::Label, u"进给方向：", 3700, kTop + 5 * kRow + 30, 1950, 360,
+    ControlDescription{"Text6", ControlKind::TextField, u"", 5700, kTop + 2 * kRow, 1400, 375, kSetupPoints, 20,
+                       Field::LeadAngle},
+    ControlDescription{"Label9", ControlKind::Label, u"齿宽 B(mm)=", kSecond, kTop + 3 * kRow + 30, 1950, 360,
                        kSetupPoints, 21},
-    ControlDescription{"Combo3", ControlKind::Choice, u"向下", 5700, kTop + 5 * kRow, 1100, 1200, kSetupPoints, 22,
+    ControlDescription{"Text7", ControlKind::TextField, u"", 5700, kTop + 3 * kRow, 1400, 375, kSetupPoints, 22,
+                       Field::FaceWidth},
+    ControlDescription{"Label6", ControlKind::Label, u"滚刀旋向：", kSecond, kTop + 4 * kRow + 30, 1950, 360,
+                       kSetupPoints, 23},
+    ControlDescription{"Combo2", ControlKind::Choice, u"右", 5700, kTop + 4 * kRow, 900, 1200, kSetupPoints, 24,
+                       Field::HobHand, u"左|右"},
+    ControlDescription{"Label11", ControlKind::Label, u"进给方向：", kSecond, kTop + 5 * kRow + 30, 1950, 360,
+                       kSetupPoints, 25},
+    ControlDescription{"Combo3", ControlKind::Choice, u"向下", 5700, kTop + 5 * kRow, 1100, 1200, kSetupPoints, 26,
                        Field::FeedDirection, u"向下|向上"},
-    ControlDescription{"Command1", ControlKind::Button, u"生成调整卡", 2400, kTop + 6 * kRow + 120, 2700, 570, 14,
-                       23},
+    ControlDescription{"Label14", ControlKind::Label, u"精度等级：", kSecond, kTop + 6 * kRow + 30, 1950, 360,
+                       kSetupPoints, 27},
+    ControlDescription{"Text11", ControlKind::TextField, u"7", 5700, kTop + 6 * kRow, 900, 375, kSetupPoints, 28,
+                       Field::Grade},
+    ControlDescription{"Label15", ControlKind::Label, u"齿厚偏差(µm)=", kSecond, kTop + 7 * kRow + 30, 1950, 360,
+                       kSetupPoints, 29},
+    ControlDescription{"Text12", ControlKind::TextField, u"", 5700, kTop + 7 * kRow, 1400, 375, kSetupPoints, 30,
+                       Field::ThicknessDeviation},
+    ControlDescription{"Command1", ControlKind::Button, u"生成调整卡", 2400, kTop + 8 * kRow + 120, 2700, 570, 14,
+                       31},
 };
 
-constexpr WindowDescription kSetupWindow{"SetupWindow", u"机床调整", 7200, kTop + 7 * kRow + 330, u"宋体",
+constexpr WindowDescription kSetupWindow{"SetupWindow", u"机床调整", 7200, kTop + 9 * kRow + 330, u"宋体",
                                          kSetupPoints, kSetupControls};
 
 // 调整总表: the machine and the job list, each with its 浏览…, and the
@@ -171,6 +188,10 @@ SetupTexts SetupTextsFrom(const std::function<std::u16string(std::string_view na
   take(Field::FaceWidth, texts.face_width);
   take(Field::Feed, texts.feed);
   take(Field::FeedDirection, texts.feed_direction);
+  take(Field::PressureAngle, texts.pressure_angle);
+  take(Field::Shift, texts.shift);
+  take(Field::Grade, texts.grade);
+  take(Field::ThicknessDeviation, texts.thickness_deviation);
   return texts;
 }
 
