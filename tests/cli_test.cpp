@@ -589,9 +589,74 @@ TEST_F(CliSetupTest, TheBrowsersVerdictCounts) {
 
 // kestrova-cli jobs: each job's document is setup's for the same cells; the
 // sheets never go over a file; a failed job makes the exit status 1.
+// The gear's card as JSON: the worked gears, the deviations' limits, the
+// other standard, where the ball comes from, W that the face cannot hold.
+TEST_F(CliSetupTest, TheGearsCardInJson) {
+  std::string profile = ReadBytes(work() / "机床.toml");
+  WriteBytes(work() / "球.toml", profile + "measuring_balls = [3.0, 3.5, 5.0]\n");
+  WriteBytes(work() / "大球.toml", profile + "measuring_balls = [50]\n");
+  struct Case {
+    std::vector<std::string> options;  // after setup --json
+    nlohmann::json expected;           // the parts to check: {section: {key: value}}
+  };
+  const std::vector<Case> cases = {
+      {{"--teeth", "113", "--module", "3", "--shift", "0.2", "--face-width", "40"},
+       {{"measurement", {{"span", 14}, {"base_tangent_mm", 124.8965}, {"over_balls_mm", 351.2793}, {"ball_mm", 5.04},
+                         {"ball_from", "rule"}, {"base_tangent_fits", true}}},
+        {"accuracy", {{"standard", "GB/T 10095.1-2008"}, {"grade", 7}, {"single_pitch_um", 14}, {"total_pitch_um", 65},
+                      {"profile_um", 21}, {"helix_um", 19}, {"helix_slope_um", 14}}},
+        {"gear", {{"whole_depth_mm", 6.75}, {"shift", 0.2}}}}},
+      {{"--teeth", "57", "--module", "2", "--angle", "0", "--face-width", "30", "--standard", "2013", "--grade", "5"},
+       {{"measurement", {{"span", 7}, {"base_tangent_mm", 39.9743}, {"over_balls_mm", 118.4665}}},
+        {"accuracy", {{"standard", "ISO 1328-1:2013"}, {"single_pitch_um", 6}, {"total_pitch_um", 20},
+                      {"profile_um", 8}, {"helix_um", 9.5}, {"helix_slope_um", 6.5}}}}},
+      {{"--teeth", "57", "--module", "2", "--angle", "15", "--machine", "球.toml"},
+       {{"measurement", {{"ball_mm", 3.5}, {"ball_from", "shop"}, {"base_tangent_fits", nullptr}}},
+        {"accuracy", {{"helix_um", nullptr}, {"helix_slope_um", nullptr}, {"total_pitch_um", 37}}}}},
+      {{"--teeth", "57", "--module", "2", "--angle", "15", "--machine", "大球.toml", "--face-width", "14"},
+       {{"measurement", {{"ball_mm", 3.36}, {"ball_from", "rule"}, {"base_tangent_fits", false}}}}},
+      {{"--teeth", "57", "--module", "2", "--angle", "0", "--span", "8", "--ball", "4"},
+       {{"measurement", {{"span", 8}, {"span_given", true}, {"ball_mm", 4}, {"ball_from", "given"}}}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"setup", "--json"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const Outcome outcome = Run(arguments);
+    ASSERT_EQ(outcome.status, 0) << outcome.err << outcome.out;
+    const nlohmann::json doc = nlohmann::json::parse(outcome.out);
+    for (const auto& [section, figures] : c.expected.items()) {
+      for (const auto& [key, value] : figures.items()) {
+        const nlohmann::json& got = doc[section][key];
+        if (value.is_number_float()) {
+          EXPECT_NEAR(got.get<double>(), value.get<double>(), 5e-5) << c.options[1] << " " << key;
+        } else {
+          EXPECT_EQ(got, value) << c.options[1] << " " << section << "." << key;
+        }
+      }
+    }
+    // Every set-up with a differential and B is judged, none without B.
+    for (const nlohmann::json& setup : doc["setups"]) {
+      if (setup["differential"].is_null()) continue;
+      EXPECT_EQ(setup["differential"]["verdict"].is_null(), doc["workpiece"]["face_width"].is_null());
+    }
+  }
+  // The deviations move W by exactly E·cos αn.
+  const nlohmann::json limits = nlohmann::json::parse(
+      Run({"setup", "--json", "--teeth", "57", "--module", "2", "--angle", "0", "--thickness-deviation=-80/-160"}).out)
+      ["measurement"];
+  const double w = limits["base_tangent_mm"];
+  EXPECT_NEAR(limits["base_tangent_limits_mm"][0].get<double>() - w, -0.080 * std::cos(20 * M_PI / 180), 1e-12);
+  EXPECT_NEAR(limits["base_tangent_limits_mm"][1].get<double>() - w, -0.160 * std::cos(20 * M_PI / 180), 1e-12);
+  EXPECT_LT(limits["over_balls_limits_mm"][1].get<double>(), limits["over_balls_limits_mm"][0].get<double>());
+  EXPECT_EQ(limits["thickness_deviation_um"], nlohmann::json::parse("[-80, -160]"));
+  EXPECT_EQ(Run({"setup", "--teeth", "57", "--standard", "1995"}).status, 2);
+}
+
 TEST_F(CliSetupTest, JobsGiveEachJobTheSetupDocument) {
   WriteBytes(work() / "清单.csv", platform::EncodeText(
-                                    u"名称,齿数,模数,螺旋角,旋向,齿宽\r\n甲,57,20,\"9°9'9\"\"\",左,40\r\n乙/丙,113,20,0,右,\r\n", "GBK"));
+                                    u"名称,齿数,模数,螺旋角,旋向,齿宽,压力角,变位系数,精度等级,齿厚偏差\r\n"
+                                           u"甲,57,20,\"9°9'9\"\"\",左,40,20°,0.2,6,-80/-160\r\n"
+                                           u"乙/丙,113,20,0,右,,20,0,7,\r\n", "GBK"));
   const Outcome jobs = Run({"jobs", "清单.csv", "--json"});
   ASSERT_EQ(jobs.status, 0) << jobs.err;
   const nlohmann::json doc = nlohmann::json::parse(jobs.out);
@@ -601,7 +666,8 @@ TEST_F(CliSetupTest, JobsGiveEachJobTheSetupDocument) {
     int line;
     std::string name;
   };
-  for (const Case& c : std::vector<Case>{{{"setup", "--teeth", "57", "--module", "20", "--hand", "左", "--face-width", "40", "--json"}, 2, "甲"},
+  for (const Case& c : std::vector<Case>{{{"setup", "--teeth", "57", "--module", "20", "--hand", "左", "--face-width", "40", "--shift", "0.2", "--grade", "6",
+                                           "--thickness-deviation=-80/-160", "--json"}, 2, "甲"},
                                          {{"setup", "--teeth", "113", "--module", "20", "--angle", "0", "--json"}, 3, "乙/丙"}}) {
     nlohmann::json job = doc["jobs"][static_cast<std::size_t>(c.line - 2)];
     EXPECT_EQ(job["line"], c.line);

@@ -10,6 +10,7 @@
 
 #include "setup/accuracy.h"
 #include "setup/gear_measure.h"
+#include "setup/gear_setup.h"
 
 namespace kestrova {
 namespace {
@@ -208,6 +209,34 @@ TEST(Accuracy, RoundingStepsAndTheVerdictsBands) {
            {0, LeadVerdict::Ok}, {4, LeadVerdict::Ok}, {4.01, LeadVerdict::Caution}, {12, LeadVerdict::Caution},
            {12.01, LeadVerdict::Out}}) {
     EXPECT_EQ(JudgeLead(deviation, 12), verdict) << deviation;
+  }
+}
+
+// The grade's fHβ replaces the fixed 20 µm: a 15 µm deviation that passed
+// before fails a grade 7 gear of 30 mm (fHβ 12), and a grade 10 one may
+// take 25 µm.
+TEST(Accuracy, TheGradeJudgesEachDifferential) {
+  struct Case {
+    double deviation, helix_slope;
+    int grade;
+    std::optional<LeadVerdict> verdict;
+    std::string warning;  // empty: none
+  };
+  const std::vector<Case> cases = {
+      {3, 12, 7, LeadVerdict::Ok, ""},
+      {8, 12, 7, LeadVerdict::Caution, ""},
+      {15, 12, 7, LeadVerdict::Out, "差动挂轮误差过大：齿宽 30 mm 上螺旋线偏差 15.0 µm，超过 7 级的 fHβ 12 µm"},
+      {25, 34, 10, LeadVerdict::Caution, ""},
+      {25, 0, 7, std::nullopt, "20 µm rule"},  // no fHβ (outside the standard): the rule stands
+  };
+  for (const Case& c : cases) {
+    RankSetup rank;
+    rank.helix_deviation_um = c.deviation;
+    rank.warning = c.deviation > kLeadWarningUm ? std::optional<std::string>("20 µm rule") : std::nullopt;
+    JudgeRank(rank, 30, {c.helix_slope, c.grade});
+    EXPECT_EQ(rank.verdict, c.verdict) << c.deviation;
+    EXPECT_EQ(rank.warning.value_or(""), c.warning) << c.deviation;
+    if (c.verdict) EXPECT_DOUBLE_EQ(*rank.tolerance_share, c.deviation / c.helix_slope);
   }
 }
 

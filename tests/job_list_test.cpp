@@ -273,7 +273,7 @@ TEST_F(JobsRunTest, TheOverviewSaysWhatTheOperatorNeeds) {
   const JobList list = ParseJobList("名称,齿数,模数,螺旋角,旋向\nA,113,3,0,右\nB,57,2.5,15,左\n", u"l.csv");
   const SetupMachine machine = ReadSetupMachine((work() / "机床.toml").u16string(), std::nullopt);
   const JobsResult run = JobsRun(list, machine, 2);
-  EXPECT_EQ(U8(run.defaults), "头数 1，滚刀旋向 右，导程角 不给，齿宽 不给，进给量 1，进给方向 向下");
+  EXPECT_EQ(U8(run.defaults), "头数 1，滚刀旋向 右，导程角 不给，齿宽 不给，进给量 1，进给方向 向下，压力角 20°，变位系数 0，精度等级 7，齿厚偏差 不给");
   Overview overview;
   overview.machine = machine.profile;
   overview.box = run.box;

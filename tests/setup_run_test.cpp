@@ -61,6 +61,23 @@ TEST_F(SetupRunTest, ATypoFailsOnItsFieldAndNeverBecomesASetup) {
       {&SetupTexts::teeth, "57abc", K::InvalidToothCount, Field::Teeth, "齿数z“57abc”"},
       {&SetupTexts::teeth, "1001", K::InvalidToothCount, Field::Teeth, "须为 1 到 1000 的整数"},
       {&SetupTexts::teeth, "999919", K::InvalidToothCount, Field::Teeth, "须为 1 到 1000 的整数"},
+      {&SetupTexts::pressure_angle, "9.9", K::InvalidArgument, Field::PressureAngle, "压力角αn“9.9”须在 10° 到 35° 之间"},
+      {&SetupTexts::pressure_angle, "35.1", K::InvalidArgument, Field::PressureAngle, "须在 10° 到 35° 之间"},
+      {&SetupTexts::pressure_angle, "20x", K::InvalidArgument, Field::PressureAngle, "不是角度"},
+      {&SetupTexts::shift, "-1.01", K::InvalidArgument, Field::Shift, "变位系数x“-1.01”须为 -1 到 1 之间的数"},
+      {&SetupTexts::shift, "", K::InvalidArgument, Field::Shift, "变位系数x“”"},
+      {&SetupTexts::addendum, "0.4", K::InvalidArgument, Field::Addendum, "齿顶高系数ha*“0.4”须为 0.5 到 1.5 之间的数"},
+      {&SetupTexts::root_clearance, "0.6", K::InvalidArgument, Field::RootClearance, "顶隙系数c*“0.6”"},
+      {&SetupTexts::grade, "7.5", K::InvalidArgument, Field::Grade, "精度等级“7.5”须为 0 到 12 的整数"},
+      {&SetupTexts::grade, "-1", K::InvalidArgument, Field::Grade, "须为 0 到 12 的整数"},
+      {&SetupTexts::standard, "1995", K::InvalidArgument, Field::Standard, "精度标准“1995”须为 2008"},
+      {&SetupTexts::thickness_deviation, "-80", K::InvalidArgument, Field::ThicknessDeviation, "须为“上偏差/下偏差”"},
+      {&SetupTexts::thickness_deviation, "-80/x", K::InvalidArgument, Field::ThicknessDeviation, "须为“上偏差/下偏差”"},
+      {&SetupTexts::thickness_deviation, "-80/-80", K::InvalidArgument, Field::ThicknessDeviation, "上偏差须大于下偏差"},
+      {&SetupTexts::thickness_deviation, "0/-20000", K::InvalidArgument, Field::ThicknessDeviation, "超出 -1 到 1"},
+      {&SetupTexts::span, "1", K::InvalidArgument, Field::Span, "跨齿数k“1”须为 2 到 56 的整数"},
+      {&SetupTexts::span, "57", K::InvalidArgument, Field::Span, "须为 2 到 56 的整数"},
+      {&SetupTexts::ball, "1", K::InvalidArgument, Field::Ball, "量球直径dp“1”须为 10 到 60 之间的数"},
   };
   for (const Case& c : cases) {
     SetupTexts texts = Texts();

@@ -24,7 +24,8 @@ constexpr std::array<std::array<std::string_view, 2>, kJobColumns> kNames = {{
     {"名称", "name"},          {"齿数", "teeth"},        {"模数", "module"},
     {"螺旋角", "angle"},       {"头数", "starts"},       {"旋向", "hand"},
     {"滚刀旋向", "hob_hand"},  {"导程角", "hob_lead_angle"}, {"齿宽", "face_width"},
-    {"进给量", "feed"},        {"进给方向", "feed_direction"},
+    {"进给量", "feed"},        {"进给方向", "feed_direction"}, {"压力角", "pressure_angle"},
+    {"变位系数", "shift"},     {"精度等级", "grade"},    {"齿厚偏差", "thickness_deviation"},
 }};
 
 // Other words for a column: the window's labels where they differ.
@@ -282,6 +283,9 @@ std::u16string JobColumnDefault(JobColumn column) {
     case JobColumn::HobHand: return u"右";
     case JobColumn::Feed: return u"1";
     case JobColumn::FeedDirection: return u"向下";
+    case JobColumn::PressureAngle: return u"20°";
+    case JobColumn::Shift: return u"0";
+    case JobColumn::Grade: return u"7";
     default: return {};
   }
 }
@@ -331,7 +335,11 @@ SetupTexts JobSetupTexts(const JobRow& row, const std::u16string& machine_file,
                            Take{JobColumn::LeadAngle, &SetupTexts::lead_angle, true},
                            Take{JobColumn::FaceWidth, &SetupTexts::face_width, true},
                            Take{JobColumn::Feed, &SetupTexts::feed, false},
-                           Take{JobColumn::FeedDirection, &SetupTexts::feed_direction, false}}) {
+                           Take{JobColumn::FeedDirection, &SetupTexts::feed_direction, false},
+                           Take{JobColumn::PressureAngle, &SetupTexts::pressure_angle, false},
+                           Take{JobColumn::Shift, &SetupTexts::shift, false},
+                           Take{JobColumn::Grade, &SetupTexts::grade, false},
+                           Take{JobColumn::ThicknessDeviation, &SetupTexts::thickness_deviation, true}}) {
     const std::optional<std::u16string>& cell = row.cells[Index(take.column)];
     if (!cell) {
       texts.*take.field = JobColumnDefault(take.column);

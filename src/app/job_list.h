@@ -18,8 +18,9 @@ namespace kestrova {
 // The columns a list may have; any other is ignored.
 enum class JobColumn {
   Name, Teeth, Module, Angle, Starts, Hand, HobHand, LeadAngle, FaceWidth, Feed, FeedDirection,
+  PressureAngle, Shift, Grade, ThicknessDeviation,
 };
-inline constexpr std::size_t kJobColumns = 11;
+inline constexpr std::size_t kJobColumns = 15;
 
 // The column's two names: JobColumnNames(JobColumn::Teeth) -> {"齿数", "teeth"}.
 std::array<std::string_view, 2> JobColumnNames(JobColumn column);

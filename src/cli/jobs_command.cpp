@@ -134,10 +134,21 @@ std::string OneLine(const std::u16string& text) {
   return ToUtf8(line);
 }
 
+// k and W, with W's limits where the drawing gives deviations:
+//   "7，39.9743（39.8992/39.8240）"
+std::string SpanText(const Measurement& m) {
+  if (!m.base_tangent) return "—";
+  std::string text = std::to_string(*m.span) + "，" + FixedText(*m.base_tangent, 4);
+  if (m.base_tangent_limits) {
+    text += "（" + FixedText((*m.base_tangent_limits)[0], 4) + "/" + FixedText((*m.base_tangent_limits)[1], 4) + "）";
+  }
+  return text;
+}
+
 void PrintJobs(const JobsResult& run) {
   // The cells, then the columns lined up by terminal columns (CJK counts two).
   std::vector<std::vector<std::string>> table = {
-      {"行", "名称", "齿数", "方法", "分齿挂轮", "差动挂轮", "误差", "螺旋线偏差", "状态"}};
+      {"行", "名称", "齿数", "方法", "分齿挂轮", "差动挂轮", "误差", "螺旋线偏差", "公法线 k，W", "状态"}};
   for (const JobOutcome& job : run.jobs) {
     std::vector<std::string> row = {std::to_string(job.line), job.name.empty() ? "—" : OneLine(job.name),
                                     OneLine(job.teeth), MethodWord(job)};
@@ -151,13 +162,15 @@ void PrintJobs(const JobsResult& run) {
         const RankSetup& d = job.result->differential[0];
         row.push_back(GearsText({d.row.a2, d.row.b2, d.row.c2, d.row.d2}, "*"));
         row.push_back(SignificantText(d.row.error, 3));
-        row.push_back(d.helix_deviation_um ? FixedText(*d.helix_deviation_um, 2) + " µm" : std::string("—"));
+        row.push_back((d.helix_deviation_um ? FixedText(*d.helix_deviation_um, 2) + " µm" : std::string("—")) +
+                      (d.verdict ? " " + std::string(VerdictWord(*d.verdict)) : std::string()));
+        row.push_back(SpanText(job.result->card.measurement));
         row.push_back(d.warning ? Red(ToUtf8(kUnusableWhy)) : "可用");
       } else {
-        row.insert(row.end(), {"直齿，不挂", "—", "—", "可用"});
+        row.insert(row.end(), {"直齿，不挂", "—", "—", SpanText(job.result->card.measurement), "可用"});
       }
     } else {
-      row.insert(row.end(), {"—", "—", "—", "—", Red("失败：" + OneLine(job.failure->message()))});
+      row.insert(row.end(), {"—", "—", "—", "—", "—", Red("失败：" + OneLine(job.failure->message()))});
     }
     table.push_back(std::move(row));
   }

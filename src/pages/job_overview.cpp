@@ -94,13 +94,14 @@ std::string JobOverviewHtml(const Overview& overview, const SheetMeta& meta) {
     html += "</ul></div>\n";
   }
   // 277 mm across: the line keeps to one line up to 99999.
-  html += "<table>\n<colgroup><col style=\"width:9mm\"><col style=\"width:24mm\"><col style=\"width:8mm\">"
+  html += "<table>\n<colgroup><col style=\"width:9mm\"><col style=\"width:22mm\"><col style=\"width:8mm\">"
           "<col style=\"width:16mm\"><col style=\"width:7mm\"><col style=\"width:23mm\"><col style=\"width:36mm\">"
-          "<col style=\"width:36mm\"><col style=\"width:8mm\"><col style=\"width:30mm\"><col style=\"width:16mm\">"
-          "<col style=\"width:15mm\"><col></colgroup>\n";
+          "<col style=\"width:36mm\"><col style=\"width:8mm\"><col style=\"width:28mm\"><col style=\"width:16mm\">"
+          "<col style=\"width:18mm\"><col style=\"width:24mm\"><col></colgroup>\n";
   html += "<thead><tr><th>行</th><th>名称</th><th>齿数</th><th>螺旋角 β</th><th>模数</th><th>方法</th>"
           "<th>分齿挂轮 e/f，挂法 a/b × c/d</th><th>差动挂轮 挂法 a2/b2 × c2/d2</th><th>附加转动</th>"
-          "<th>进给 a1/b1，g1/g2，f</th><th>误差</th><th>螺旋线偏差</th><th>状态</th></tr></thead>\n<tbody>\n";
+          "<th>进给 a1/b1，g1/g2，f</th><th>误差</th><th>螺旋线偏差</th><th>公法线 k，W mm</th><th>状态</th></tr>"
+          "</thead>\n<tbody>\n";
   for (const OverviewRow& row : overview.rows) {
     const SetupResult* result = row.result;
     const bool indexing = result != nullptr && result->method == SetupMethod::Differential;
@@ -108,7 +109,7 @@ std::string JobOverviewHtml(const Overview& overview, const SheetMeta& meta) {
     html += "<td class=\"line\">" + std::to_string(row.line) + "</td><td>" + Html(row.name) + "</td><td>" +
             Html(row.teeth) + "</td>";
     if (result == nullptr) {
-      html += "<td colspan=\"9\">—</td><td class=\"failed\">失败：" + Html(row.failure) + "</td></tr>\n";
+      html += "<td colspan=\"10\">—</td><td class=\"failed\">失败：" + Html(row.failure) + "</td></tr>\n";
       continue;
     }
     const SetupChoice& first = result->setups.front();
@@ -131,6 +132,10 @@ std::string JobOverviewHtml(const Overview& overview, const SheetMeta& meta) {
       html += "<td>" + MountedText({d.row.a2, d.row.b2, d.row.c2, d.row.d2}, d.mounting, "a2、c2", "b2、d2") + "</td>";
       error = SignificantText(d.row.error, 3);
       if (d.helix_deviation_um) deviation = FixedText(*d.helix_deviation_um, 2) + " µm";
+      if (d.verdict) {
+        const std::string word(VerdictWord(*d.verdict));
+        deviation += " " + (*d.verdict == LeadVerdict::Out ? "<span class=\"warning\">" + word + "</span>" : word);
+      }
       if (d.warning) status = "<span class=\"warning\">" + EscapeMarkup(*d.warning) + "</span>";
     } else {
       html += "<td>直齿，不挂</td>";
@@ -142,6 +147,15 @@ std::string JobOverviewHtml(const Overview& overview, const SheetMeta& meta) {
                                    : std::string("—")) +
             "</td>";
     html += "<td class=\"figure\">" + error + "</td><td class=\"figure\">" + deviation + "</td>";
+    const Measurement& m = result->card.measurement;
+    std::string span = "—";
+    if (m.base_tangent) {
+      span = std::to_string(*m.span) + "，" + FixedText(*m.base_tangent, 4);
+      if (m.base_tangent_limits) {
+        span += "<br>" + FixedText((*m.base_tangent_limits)[0], 4) + "/" + FixedText((*m.base_tangent_limits)[1], 4);
+      }
+    }
+    html += "<td class=\"figure\">" + span + "</td>";
     if (indexing) status += "；<span class=\"warning\">差动分齿：见表前注意</span>";
     html += "<td>" + status + "</td></tr>\n";
   }
