@@ -55,9 +55,10 @@ std::vector<std::string> GearCardLines(const GearCard& card, std::optional<doubl
   std::string balls = "跨球距：dp = " + ShortestText(card.ball) + " mm" + std::string(BallSourceWords(card.ball_source));
   balls += m.over_balls ? "，M = " + SizeText(*m.over_balls, m.over_balls_limits) : "，量球太小，碰不到齿面";
   lines.push_back(balls);
-  std::string infeed = "进刀：" + InfeedText("公法线", m.infeed_per_base_tangent);
-  if (m.infeed_per_over_balls) infeed += "；" + InfeedText("跨球距", *m.infeed_per_over_balls);
-  lines.push_back(infeed);
+  std::vector<std::string> infeed;
+  if (m.infeed_per_base_tangent) infeed.push_back(InfeedText("公法线", *m.infeed_per_base_tangent));
+  if (m.infeed_per_over_balls) infeed.push_back(InfeedText("跨球距", *m.infeed_per_over_balls));
+  if (!infeed.empty()) lines.push_back("进刀：" + infeed.front() + (infeed.size() > 1 ? "；" + infeed.back() : ""));
   const Tolerances& t = card.accuracy;
   std::string accuracy = "精度：" + std::to_string(t.grade) + " 级（" + std::string(StandardName(t.standard)) + "）";
   if (!t.left_out.empty()) {
@@ -181,7 +182,7 @@ void AddGearCard(json& document, const GearCard& card) {
                              {"ball_from", sources[static_cast<int>(card.ball_source)]},
                              {"over_balls_mm", OrNull(m.over_balls)},
                              {"over_balls_limits_mm", Pair(m.over_balls_limits)},
-                             {"infeed_per_base_tangent", m.infeed_per_base_tangent},
+                             {"infeed_per_base_tangent", OrNull(m.infeed_per_base_tangent)},
                              {"infeed_per_over_balls", OrNull(m.infeed_per_over_balls)}};
   const Tolerances& t = card.accuracy;
   document["accuracy"] = {{"standard", std::string(StandardName(t.standard))},

@@ -120,8 +120,10 @@ std::pair<std::string, double> GearCardHtml(const SetupResult& result) {
       {"dp = " + ShortestText(card.ball) + " mm" + std::string(BallSourceWords(card.ball_source)) +
        (m.over_balls ? "，M = " + SizeText(*m.over_balls, m.over_balls_limits)
                      : std::string("，量球太小，碰不到齿面"))});
-  row("试切后", {InfeedText("公法线", m.infeed_per_base_tangent) +
-                  (m.infeed_per_over_balls ? "；" + InfeedText("跨球距", *m.infeed_per_over_balls) : "")});
+  std::string infeed;
+  if (m.infeed_per_base_tangent) infeed = InfeedText("公法线", *m.infeed_per_base_tangent);
+  if (m.infeed_per_over_balls) infeed += (infeed.empty() ? "" : "；") + InfeedText("跨球距", *m.infeed_per_over_balls);
+  if (!infeed.empty()) row("试切后", {infeed});
   const Tolerances& t = card.accuracy;
   std::string grade = "<b>" + std::to_string(t.grade) + " 级</b>，" + std::string(StandardName(t.standard)) + "：";
   if (!t.left_out.empty()) {

@@ -141,7 +141,7 @@ Measurement Measure(const MeasureInputs& inputs) {
     const std::optional<double> low = OverBalls(at(lower), inputs.ball);
     if (high && low) m.over_balls_limits = {*high, *low};
   }
-  m.infeed_per_base_tangent = InfeedPerBaseTangent(form);
+  if (m.base_tangent) m.infeed_per_base_tangent = InfeedPerBaseTangent(form);
   m.infeed_per_over_balls = InfeedPerOverBalls(form, inputs.ball);
   return m;
 }

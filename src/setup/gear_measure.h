@@ -89,7 +89,7 @@ struct Measurement {
   std::optional<bool> base_tangent_fits;  // none without B
   std::optional<double> over_balls;       // M
   std::optional<std::array<double, 2>> over_balls_limits;
-  double infeed_per_base_tangent = 0;     // radial mm per mm of W too large
+  std::optional<double> infeed_per_base_tangent;  // radial mm per mm of W too large; none without W
   std::optional<double> infeed_per_over_balls;
 };
 
