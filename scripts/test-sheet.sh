@@ -80,6 +80,22 @@ for part in "差动分齿" "Δ = -3/25" "z0 = 2822/25" "a1/b1 = 26/52" "附加�
 done
 pdftoppm -r 60 -png -singlefile "$out/indexing.pdf" "$out/indexing"
 echo "ok   one A4 page for differential indexing, with Δ, z0, the feed train, the direction and the cautions"
+# Every rank flagged 超差, with the drawing's deviations: a box of 20s and
+# the four gears of one index train.
+mkdir -p "$out/far"
+cp "$root/examples/机床.toml" "$out/far/"
+{ printf 'box\r\n100\r\nteeth\r\n24\r\n72\r\n30\r\n60\r\n'; for _ in $(seq 96); do printf '20\r\n'; done; } \
+  >"$out/far/挂轮库.txt"
+(cd "$out/far" && "$root/build/src/cli/kestrova-cli" setup --teeth 144 --angle 15 --module 3 --face-width 40 \
+  --thickness-deviation=-80/-160 --sheet "$out/far.html" >/dev/null)
+pages=$(pdf_pages far)
+[ "$pages" = 1 ] || { echo "the sheet of three flagged set-ups prints on $pages pages, not one"; exit 1; }
+pdftotext -layout "$out/far.pdf" "$out/far.txt"
+for part in "超差" "超过 7 级的 fHβ 14 µm" "上限 161.5909"; do
+  grep -qF -- "$part" "$out/far.txt" || { echo "the flagged sheet lacks: $part"; exit 1; }
+done
+pdftoppm -r 60 -png -singlefile "$out/far.pdf" "$out/far"
+echo "ok   one A4 page with all three set-ups 超差 and W's limits: $out/far.png"
 echo "ok   one A4 page with a 200-character machine name and a $(chars "$deep$name_box")-character path, and with a shaft distance"
 
 # The overview of the example job list, A4 landscape.

@@ -284,7 +284,16 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
   const double indexing_mm =
       indexing ? 48 + (result.exact_failure ? TextLines(ToUtf8(result.exact_failure->detail()), 160, 3.2) * 4.6 : 0)
                : (result.feed ? 20 : 10);
-  const double room = 100 - extra_mm - indexing_mm - card_mm + 10;
+  // The warnings of far-off differentials: rank 1's row (about 64 mm wide)
+  // and the lines they add to ranks 2 and 3's error cells (30 or 35 mm).
+  double warnings_mm = 0;
+  for (const SetupChoice& setup : result.setups) {
+    const RankSetup& d = result.differential[static_cast<std::size_t>(setup.rank - 1)];
+    if (!setup.differential || !d.warning) continue;
+    warnings_mm += setup.rank == 1 ? TextLines(*d.warning, 64, 3.2) * 4.8 + 1
+                                   : TextLines(*d.warning, indexing ? 28 : 33, 2.9) * 4.3;
+  }
+  const double room = 100 - extra_mm - indexing_mm - card_mm - warnings_mm + 10;
   // Where even the smallest drawings leave too little room, the text takes
   // a smaller type (about 20 mm over the page) rather than a second page.
   const bool tight = room < 28;
