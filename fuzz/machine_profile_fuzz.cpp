@@ -1,5 +1,6 @@
 // Any bytes as a machine profile: a profile whose every value is in range,
 // or the named failure BadMachineProfile; nothing else, no crash, no hang.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -17,7 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        profile.gear_module > 0 && profile.buyable_low >= 1 &&
                        profile.buyable_low <= profile.buyable_high &&
                        profile.buyable_high <= kestrova::kMaxSetupTeeth && !profile.library.filename().empty() &&
-                       (!profile.shaft_distance || *profile.shaft_distance > 0);
+                       (!profile.shaft_distance || *profile.shaft_distance > 0) &&
+                       profile.measuring_balls.size() <= 100 &&
+                       std::all_of(profile.measuring_balls.begin(), profile.measuring_balls.end(),
+                                   [](double ball) { return ball > 0 && ball <= 1000; });
     if (!sound) std::abort();
   } catch (const kestrova::RunFailure& failure) {
     if (failure.kind() != kestrova::FailureKind::BadMachineProfile) std::abort();

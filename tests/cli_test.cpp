@@ -645,8 +645,8 @@ TEST_F(CliSetupTest, TheGearsCardInJson) {
       Run({"setup", "--json", "--teeth", "57", "--module", "2", "--angle", "0", "--thickness-deviation=-80/-160"}).out)
       ["measurement"];
   const double w = limits["base_tangent_mm"];
-  EXPECT_NEAR(limits["base_tangent_limits_mm"][0].get<double>() - w, -0.080 * std::cos(20 * M_PI / 180), 1e-12);
-  EXPECT_NEAR(limits["base_tangent_limits_mm"][1].get<double>() - w, -0.160 * std::cos(20 * M_PI / 180), 1e-12);
+  EXPECT_NEAR(limits["base_tangent_limits_mm"][0].get<double>() - w, -0.080 * std::cos(20 * std::numbers::pi / 180), 1e-12);
+  EXPECT_NEAR(limits["base_tangent_limits_mm"][1].get<double>() - w, -0.160 * std::cos(20 * std::numbers::pi / 180), 1e-12);
   EXPECT_LT(limits["over_balls_limits_mm"][1].get<double>(), limits["over_balls_limits_mm"][0].get<double>());
   EXPECT_EQ(limits["thickness_deviation_um"], nlohmann::json::parse("[-80, -160]"));
   EXPECT_EQ(Run({"setup", "--teeth", "57", "--standard", "1995"}).status, 2);

@@ -2,6 +2,7 @@
 // grade's tolerances, against values worked out by hand and by a separate
 // script.
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,18 +50,18 @@ TEST(GearMeasure, TheGearsDiametersAndDepth) {
   EXPECT_NEAR(g.reference_diameter, 118.02148, 1e-5);
   EXPECT_NEAR(g.transverse_pressure_deg, 20.646896, 1e-6);
   EXPECT_NEAR(g.base_helix_deg, 14.0760954, 1e-7);
-  EXPECT_NEAR(g.base_diameter, 118.02148 * std::cos(20.646896 * M_PI / 180), 1e-4);
+  EXPECT_NEAR(g.base_diameter, 118.02148 * std::cos(20.646896 * std::numbers::pi / 180), 1e-4);
   EXPECT_NEAR(g.tip_diameter, 118.02148 + 6, 1e-5);   // + 2(1 + 0.5)·2
   EXPECT_NEAR(g.root_diameter, 118.02148 - 3, 1e-5);  // − 2(1.25 − 0.5)·2
   EXPECT_DOUBLE_EQ(g.whole_depth, 4.5);
 }
 
 TEST(GearMeasure, TheInverseInvoluteReturnsTheAngle) {
-  for (const double degrees : {0.5, 14.5, 20.0, 25.0, 35.0, 50.0, 60.0}) {
-    const double radians = degrees * M_PI / 180;
+  for (const double degrees : {0.5, 14.5, 20.0, 25.0, 35.0, 50.0, 60.0, 80.0, 89.9}) {
+    const double radians = degrees * std::numbers::pi / 180;
     EXPECT_NEAR(InverseInvolute(Involute(radians)), radians, 1e-14) << degrees;
   }
-  EXPECT_NEAR(Involute(20 * M_PI / 180), 0.0149044, 1e-7);
+  EXPECT_NEAR(Involute(20 * std::numbers::pi / 180), 0.0149044, 1e-7);
 }
 
 TEST(GearMeasure, TheSpanKeepsWithinTheTeethOrIsNone) {
@@ -84,7 +85,7 @@ TEST(GearMeasure, ADeviationMovesWByExactlyECosAlphaAndMTheSameWay) {
   for (const double deviation : {-80.0, -160.0, 40.0}) {
     ToothForm thin = form;
     thin.shift = ShiftWithDeviation(form, deviation);
-    EXPECT_NEAR(BaseTangent(thin, 14) - BaseTangent(form, 14), deviation / 1000 * std::cos(20 * M_PI / 180), 1e-12);
+    EXPECT_NEAR(BaseTangent(thin, 14) - BaseTangent(form, 14), deviation / 1000 * std::cos(20 * std::numbers::pi / 180), 1e-12);
     // Thinner teeth let the balls sink in: M moves with the deviation's sign.
     EXPECT_EQ(*OverBalls(thin, 5.04) < *OverBalls(form, 5.04), deviation < 0);
   }
@@ -103,6 +104,28 @@ TEST(GearMeasure, TheInfeedIsTheInverseOfWhatACutChangesTheSize) {
     EXPECT_NEAR(*InfeedPerOverBalls(form, ball), form.module / per_shift, 1e-7) << form.teeth;
   }
   EXPECT_NEAR(*InfeedPerOverBalls({57, 2, 0}, 3.36), 0.536405, 1e-6);
+}
+
+// Over the whole range the fields accept, every figure given is a finite
+// positive number: nothing NaN reaches a sheet.
+TEST(GearMeasure, EveryFigureInRangeIsFiniteOrNone) {
+  for (const std::int64_t z : {1, 2, 5, 9, 17, 57, 113, 1000}) {
+    for (const double beta : {0.0, 15.0, 45.0, 89.0}) {
+      for (const double pressure : {10.0, 20.0, 35.0}) {
+        for (const double shift : {-1.0, 0.0, 1.0}) {
+          const ToothForm form{z, 2, beta, pressure, shift};
+          for (const double ball : {1.0, 3.36, 6.0}) {
+            const Measurement m = Measure({form, 30.0, std::nullopt, ball, std::array{-80.0, -160.0}});
+            for (const std::optional<double>& figure :
+                 {m.base_tangent, m.over_balls, m.infeed_per_base_tangent, m.infeed_per_over_balls}) {
+              if (figure) EXPECT_TRUE(std::isfinite(*figure) && *figure > 0) << z << " " << beta << " " << shift;
+            }
+            if (m.span) EXPECT_TRUE(*m.span >= 2 && *m.span <= z - 1) << z;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(GearMeasure, ABallTooSmallToReachTheFlanksGivesNoM) {

@@ -132,7 +132,8 @@ GearCard ReadGearCard(const SetupTexts& texts, const SetupResult& result) {
   }
   std::optional<int> span;
   if (!texts.span.empty()) {
-    const double most = static_cast<double>(std::max<std::int64_t>(2, result.teeth - 1));
+    const double most = static_cast<double>(result.teeth - 1);
+    if (most < 2) Invalid(FailureKind::InvalidArgument, Field::Span, u"跨齿数k", texts.span, u"无从谈起：齿数少于 3");
     const std::optional<double> k = NumberOfWholeText(texts.span);
     if (!k || !(*k >= 2 && *k <= most) || *k != std::floor(*k)) {
       Invalid(FailureKind::InvalidArgument, Field::Span, u"跨齿数k", texts.span,

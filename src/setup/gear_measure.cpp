@@ -41,9 +41,11 @@ double OddFactor(const ToothForm& form) {
 double Involute(double radians) { return std::tan(radians) - radians; }
 
 double InverseInvolute(double value) {
-  // Newton, with inv′α = tan²α. inv α >= α³/3, so cbrt(3·value) lies above
-  // the root, and from above the convex inv converges without overshooting.
-  double angle = std::cbrt(3 * value);
+  // Newton, with inv′α = tan²α, from above the root: there the convex inv
+  // converges without overshooting. inv α >= α³/3 puts cbrt(3·value) above
+  // it, and inv(π/2 − 1/(value + 3)) > value + 1 puts that above it too,
+  // below π/2 where a steep helix takes the angle.
+  double angle = std::min(std::cbrt(3 * value), kPi / 2 - 1 / (value + 3));
   for (int step = 0; step < 60; ++step) {
     const double tangent = std::tan(angle);
     const double next = angle - (Involute(angle) - value) / (tangent * tangent);
@@ -69,6 +71,7 @@ GearGeometry GeometryOf(const ToothForm& form) {
 }
 
 std::optional<int> SpanOf(const ToothForm& form) {
+  if (form.teeth < 3) return std::nullopt;  // k runs from 2 to z − 1
   const double an = Radians(form.pressure_deg);
   const double z_virtual = static_cast<double>(form.teeth) * Involute(TransversePressure(form)) / Involute(an);
   const double cosine = z_virtual * std::cos(an) / (z_virtual + 2 * form.shift);
@@ -76,7 +79,7 @@ std::optional<int> SpanOf(const ToothForm& form) {
   const double ax = std::acos(cosine);
   const double k =
       (z_virtual / kPi) * (std::tan(ax) - 2 * form.shift * std::tan(an) / z_virtual - Involute(an)) + 0.5;
-  const double highest = static_cast<double>(std::max<std::int64_t>(2, form.teeth - 1));
+  const double highest = static_cast<double>(form.teeth - 1);
   return static_cast<int>(std::clamp(std::round(k), 2.0, highest));
 }
 

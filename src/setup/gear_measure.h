@@ -36,14 +36,14 @@ struct GearGeometry {
 // z 57, mn 2, spur: d 114, da 118, df 109, h 4.5.
 GearGeometry GeometryOf(const ToothForm& form);
 
-// inv α = tan α − α (radians), and its inverse for 0 <= value < 1.
+// inv α = tan α − α (radians), and its inverse for value >= 0.
 double Involute(double radians);
 double InverseInvolute(double value);
 
 // The span k for W: z′ = z·inv αt/inv αn, cos αx = z′·cos αn/(z′ + 2x), and k
 // the whole number nearest (z′/π)·(tan αx − 2x·tan αn/z′ − inv αn) + 0.5,
 // kept within 2..z−1 (z′·αn/180° + 0.5 for x = 0). Nothing where no αx
-// exists: few teeth and a strongly negative shift.
+// exists (few teeth and a strongly negative shift), or z < 3.
 //   SpanOf({57, 2}) -> 7;   SpanOf({113, 3, 9.1525, 20, 0.2}) -> 14
 std::optional<int> SpanOf(const ToothForm& form);
 
