@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cmath>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
