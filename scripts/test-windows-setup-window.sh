@@ -60,5 +60,16 @@ check "the focus is in the tooth count's field" \
   "wait_for 5 \"[ \\\"\\\$(wine '$probe' --setup focus | tr -d '\r')\\\" = Text2 ]\""
 check "no second sheet was written" "[ \$(sheets) -eq 1 ]"
 
+# A grade the standard has not got: the box names it, the focus goes to 精度等级.
+wine "$probe" --setup set-text Text2 57
+wine "$probe" --setup set-text Text11 13
+wine "$probe" --setup click Command1
+check "grade 13 shows the error box" "wait_for 20 \"wine '$probe' --setup message-box >/dev/null 2>&1\""
+box_text=$(wine "$probe" --setup message-box 2>/dev/null | tr -d '\r')
+check "naming the grade's range" "grep -q '精度等级“13”须为 0 到 12 的整数' <<<'$box_text'"
+xdotool key Return
+check "the focus is in 精度等级" \
+  "wait_for 5 \"[ \\\"\\\$(wine '$probe' --setup focus | tr -d '\r')\\\" = Text11 ]\""
+
 pkill -f "kestrova-setup.exe" 2>/dev/null || true
 [ $failures -eq 0 ]
