@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "setup/accuracy.h"
+#include "setup/gear_measure.h"
 #include "setup/whole_setup.h"
 #include "setup_reference.h"
 
@@ -196,6 +198,20 @@ BENCHMARK(BM_WorstShopBoxPrime)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorstRandomBoxPrime)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorstNoDifferential)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorstManyPairs)->Unit(benchmark::kMillisecond);
+
+// The process card's figures for one gear: the geometry, W at three
+// deviations, M (an inverse involute each) and the grade's tolerances.
+void BM_GearCard(benchmark::State& state) {
+  const kestrova::ToothForm form{113, 3, 9.1525, 20, 0.2};
+  for (auto _ : state) {
+    const kestrova::Measurement m = kestrova::Measure({form, 40.0, std::nullopt, 5.04, std::array{-80.0, -160.0}});
+    const kestrova::Tolerances t = kestrova::TolerancesOf(kestrova::ToleranceStandard::Gb2008, 7,
+                                                          {113, 343.37, 3, 40.0, 9.1525});
+    benchmark::DoNotOptimize(m);
+    benchmark::DoNotOptimize(t);
+  }
+}
+BENCHMARK(BM_GearCard);
 
 BENCHMARK(BM_WholeSetup)->Args({48, 57})->Args({100, 57})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSetupReference)->Args({48, 57})->Args({100, 57})->Unit(benchmark::kMillisecond);
