@@ -118,9 +118,13 @@ TEST(GearMeasure, EveryFigureInRangeIsFiniteOrNone) {
             const Measurement m = Measure({form, 30.0, std::nullopt, ball, std::array{-80.0, -160.0}});
             for (const std::optional<double>& figure :
                  {m.base_tangent, m.over_balls, m.infeed_per_base_tangent, m.infeed_per_over_balls}) {
-              if (figure) EXPECT_TRUE(std::isfinite(*figure) && *figure > 0) << z << " " << beta << " " << shift;
+              if (figure) {
+                EXPECT_TRUE(std::isfinite(*figure) && *figure > 0) << z << " " << beta << " " << shift;
+              }
             }
-            if (m.span) EXPECT_TRUE(*m.span >= 2 && *m.span <= z - 1) << z;
+            if (m.span) {
+              EXPECT_TRUE(*m.span >= 2 && *m.span <= z - 1) << z;
+            }
           }
         }
       }
@@ -259,7 +263,9 @@ TEST(Accuracy, TheGradeJudgesEachDifferential) {
     JudgeRank(rank, 30, {c.helix_slope, c.grade});
     EXPECT_EQ(rank.verdict, c.verdict) << c.deviation;
     EXPECT_EQ(rank.warning.value_or(""), c.warning) << c.deviation;
-    if (c.verdict) EXPECT_DOUBLE_EQ(*rank.tolerance_share, c.deviation / c.helix_slope);
+    if (c.verdict) {
+      EXPECT_DOUBLE_EQ(*rank.tolerance_share, c.deviation / c.helix_slope);
+    }
   }
 }
 
