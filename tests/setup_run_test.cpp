@@ -312,5 +312,46 @@ TEST_F(SetupRunTest, WithoutAFeedChainDifferentialIndexingIsUnavailable) {
   EXPECT_FALSE(SetupRun(Texts()).feed);
 }
 
+// A differential constant of 25/π or 63/8: the target is C·sin β/(mn·K)
+// from C itself, not from a rounded decimal; under differential indexing
+// with a feed of 0.4608π·(a1/b1)·(g1/g2), u = π·C·Δ/(K·f) keeps one π, in
+// its last step.
+TEST_F(SetupRunTest, ExactConstantsGiveExactTargets) {
+  const std::string profile = testing::ReadBytes(work() / "机床.toml");
+  for (const auto& [written, constant] : std::vector<std::pair<std::string, double>>{
+           {"\"25/π\"", 25 / std::numbers::pi}, {"\"63/8\"", 63.0 / 8}}) {
+    std::string text = profile;
+    text.replace(text.find("differential_constant = 9"), 25, "differential_constant = " + written);
+    WriteBytes(work() / "机床.toml", text);
+    const SetupResult helical = SetupRun(Texts());
+    const HelixInputs exact{constant, 9.1525, 20, 1};
+    EXPECT_EQ(*helical.differential_target, TargetRatio(exact, kProgramPi)) << written;
+  }
+  // With 63/8 the π of the feed cancels: u is a fraction, exactly.
+  SetupTexts texts = Texts();
+  texts.teeth = u"113";
+  texts.angle = u"0";
+  const SetupResult cancelled = SetupRun(texts);
+  ASSERT_EQ(cancelled.method, SetupMethod::Differential);
+  EXPECT_EQ(cancelled.setups[0].indexing->u, -4.8828125);  // 63/8·(−1/5)/(0.4608·(26/52)·(49/35))
+  // Spur, z = 113, indexed differentially with 25/π: the helix adds nothing,
+  // and u is 25·Δ/(K·0.4608·(a1/b1)·(g1/g2))/π, whole numbers until the one
+  // division.
+  std::string text = profile;
+  text.replace(text.find("differential_constant = 9"), 25, "differential_constant = \"25/π\"");
+  WriteBytes(work() / "机床.toml", text);
+  const SetupResult spur = SetupRun(texts);
+  ASSERT_EQ(spur.method, SetupMethod::Differential);
+  for (const SetupChoice& setup : spur.setups) {
+    const Fraction delta = setup.indexing->delta;
+    const FeedChoice& f = *spur.feed;
+    // 25·Δ·625·b1·g2 / (K·288·a1·g1) / π
+    const long double rational = 25.0L * delta.num * 625 * f.b1 * f.g2 / (delta.den * 288.0L * f.a1 * f.g1);
+    EXPECT_NEAR(setup.indexing->u, static_cast<double>(rational / std::numbers::pi_v<long double>),
+                std::fabs(setup.indexing->u) * 2e-16)
+        << delta.num << "/" << delta.den;
+  }
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -464,6 +464,39 @@ TEST_F(ProfileTest, AGoodProfile) {
 
 #ifndef _WIN32
 // A profile saved by an old Notepad on a Chinese system: GBK, not UTF-8.
+// Constants as manuals write them, kept exactly: π enters once.
+TEST_F(ProfileTest, ConstantsAreKeptAsWritten) {
+  struct Case {
+    std::string differential;  // the value as written in the file
+    ExactConstant exact;
+    double value;
+  };
+  const double pi = std::numbers::pi;
+  const std::vector<Case> cases = {
+      {"9", {9, 1, 0}, 9},
+      {"7.5", {15, 2, 0}, 7.5},
+      {"\"63/8\"", {63, 8, 0}, 63.0 / 8},
+      {"\"0.4608π\"", {288, 625, 1}, 0.4608 * pi},
+      {"\"0.4608 π\"", {288, 625, 1}, 0.4608 * pi},
+      {"\"0.4608*pi\"", {288, 625, 1}, 0.4608 * pi},
+      {"\"25/π\"", {25, 1, -1}, 25 / pi},
+      {"\"25/pi\"", {25, 1, -1}, 25 / pi},
+      {"\"7.5/π\"", {15, 2, -1}, 7.5 / pi},
+  };
+  for (const Case& c : cases) {
+    std::string text = kGoodProfile;
+    text.replace(text.find("differential_constant = 9"), 25, "differential_constant = " + c.differential);
+    const MachineProfile profile = ReadMachineProfile(Write(text).u16string());
+    EXPECT_EQ(profile.differential_exact, c.exact) << c.differential;
+    EXPECT_EQ(profile.differential_constant, c.value) << c.differential;
+  }
+  std::string fraction = kGoodProfile;
+  fraction.replace(fraction.find("index_constant = 24"), 19, "index_constant = \"96/5\"");
+  const MachineProfile profile = ReadMachineProfile(Write(fraction).u16string());
+  EXPECT_EQ(profile.index_constant, 96);
+  EXPECT_EQ(profile.index_constant_den, 5);
+}
+
 TEST_F(ProfileTest, AGbkProfileOnAGbkSystem) {
   const char* before = std::getenv("LC_ALL");
   const std::string saved = before != nullptr ? before : "";
@@ -523,11 +556,18 @@ TEST_F(ProfileTest, BadProfilesNameTheFileTheLineAndTheKey) {
       {without("index_constant"), "键 index_constant：缺少这个键"},
       {without("library"), "键 library：缺少这个键"},
       {with("name", "name = 3150"), "第 1 行，键 name：须为文本"},
-      {with("differential_constant", "differential_constant = \"9\""), "第 2 行，键 differential_constant：须为数"},
+      {with("differential_constant", "differential_constant = \"9x\""),
+       "第 2 行，键 differential_constant：须为大于 0 的数或分数，可乘以或除以 π"},
+      {with("differential_constant", "differential_constant = \"25/\""), "第 2 行，键 differential_constant"},
+      {with("differential_constant", "differential_constant = \"π/25π\""), "第 2 行，键 differential_constant"},
+      {with("differential_constant", "differential_constant = \"1/0\""), "第 2 行，键 differential_constant"},
+      {with("differential_constant", "differential_constant = \"-25/π\""), "第 2 行，键 differential_constant"},
+      {with("differential_constant", "differential_constant = 1e-30"), "第 2 行，键 differential_constant"},
       {with("differential_constant", "differential_constant = 0"), "第 2 行，键 differential_constant：须为大于 0"},
       {with("gear_module", "gear_module = -2"), "第 6 行，键 gear_module"},
       {with("clearance", "clearance = -1"), "第 5 行，键 clearance：须为不小于 0"},
-      {with("index_constant", "index_constant = 24.0"), "第 3 行，键 index_constant：须为 1 到 1000000 的整数"},
+      {with("index_constant", "index_constant = \"24π\""), "第 3 行，键 index_constant：须为大于 0 的整数或分数（不带 π）"},
+      {with("index_constant", "index_constant = 2000000"), "第 3 行，键 index_constant：分子、分母须在 1 到 1000000 之间"},
       {with("index_constant", "index_constant = 0"), "第 3 行，键 index_constant"},
       {with("index_ef", "index_ef = []"), "第 4 行，键 index_ef"},
       {with("index_ef", "index_ef = [[36, 0]]"), "第 4 行，键 index_ef：每一项须为两个"},
@@ -541,7 +581,7 @@ TEST_F(ProfileTest, BadProfilesNameTheFileTheLineAndTheKey) {
       {with("library", "library = \"..\""), "第 7 行，键 library：须为挂轮库文件的名字"},
       {kGoodProfile + "feed_constant = 1\nfeed_gears = [[26, 52]]\n", "键 feed_box：缺少这个键"},
       {kGoodProfile + "feed_constant = \"0.46π0\"\nfeed_gears = [[26, 52]]\nfeed_box = [[30, 54]]\n",
-       "第 9 行，键 feed_constant：须为大于 0 的数，或数后跟 π 的文本"},
+       "第 9 行，键 feed_constant：须为大于 0 的数或分数，可乘以或除以 π"},
       {kGoodProfile + "feed_constant = \"-1π\"\nfeed_gears = [[26, 52]]\nfeed_box = [[30, 54]]\n",
        "第 9 行，键 feed_constant"},
       {kGoodProfile + "feed_constant = 0\nfeed_gears = [[26, 52]]\nfeed_box = [[30, 54]]\n",

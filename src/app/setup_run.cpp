@@ -253,11 +253,11 @@ SetupResult Run(const SetupTexts& typed, const SetupMachine* machine, MethodChoi
   result.hand = ReadHand(texts.hand, Field::Hand, u"工件旋向");
   result.hob_hand = ReadHand(texts.hob_hand, Field::HobHand, u"滚刀旋向");
 
-  // C and K as Form6 reads them (rounded to 15 digits); β and mn as read
-  // whole above, by magnitude: which way the differential turns comes from
-  // the hands, not from signs.
-  const HelixInputs form = ReadInputs(NumberText15(profile.differential_constant), u"0", texts.module, texts.starts);
-  const HelixInputs read{form.constant, std::fabs(angle), *module, form.starts};
+  // K as Form6 reads it; C as the profile writes it, in one step (25/π is
+  // not rounded to 15 digits); β and mn as read whole above, by magnitude:
+  // which way the differential turns comes from the hands, not from signs.
+  const HelixInputs form = ReadInputs(u"1", u"0", texts.module, texts.starts);
+  const HelixInputs read{profile.differential_constant, std::fabs(angle), *module, form.starts};
   const double target = std::fabs(TargetRatio(read, kProgramPi));
   result.inputs = read;
   if (!texts.lead_angle.empty()) {
@@ -301,6 +301,7 @@ SetupResult Run(const SetupTexts& typed, const SetupMachine* machine, MethodChoi
   if (machine != nullptr) problem.box_index = machine->box_index;
   result.library = machine != nullptr ? machine->library : BoxFile(profile, texts.library);
   problem.index_constant = profile.index_constant;
+  problem.index_constant_den = profile.index_constant_den;
   problem.index_ef = profile.index_ef;
   problem.clearance = profile.clearance;
   problem.shaft_distance = profile.shaft_distance;
@@ -310,8 +311,9 @@ SetupResult Run(const SetupTexts& typed, const SetupMachine* machine, MethodChoi
   problem.starts = starts;
   problem.differential_target = target;
   if (problem_out != nullptr) *problem_out = problem;
-  const IndexingInputs indexing{target, result.hands_sign, read.constant,
-                                 result.feed ? result.feed->mm_per_turn : 0};
+  IndexingInputs indexing{target, result.hands_sign, read.constant, result.feed ? result.feed->mm_per_turn : 0};
+  indexing.constant_exact = profile.differential_exact;
+  if (result.feed) indexing.feed_exact = result.feed->exact;
   auto differential = [&] {
     if (!result.feed) {
       throw RunFailure(FailureKind::NoDifferentialIndexing,

@@ -73,8 +73,8 @@ std::vector<std::string> GearCardLines(const GearCard& card, std::optional<doubl
 void PrintSetupTable(const SetupResult& result) {
   const MachineProfile& machine = result.profile;
   PrintLine("机床：" + Text(machine.name) + "（" + Path(machine.file) + "）");
-  PrintLine("  差动常数 C=" + ShortestText(machine.differential_constant) + "  分齿常数 " +
-            std::to_string(machine.index_constant) + "  挂轮间隙 " + ShortestText(machine.clearance) + " 齿  挂轮库 " +
+  PrintLine("  差动常数 C=" + ConstantText(machine.differential_text, machine.differential_constant) + "  分齿常数 " +
+            IndexConstantText(machine.index_constant, machine.index_constant_den) + "  挂轮间隙 " + ShortestText(machine.clearance) + " 齿  挂轮库 " +
             Path(result.library));
   std::string workpiece = "工件：z=" + std::to_string(result.teeth) + "  mn=" + ShortestText(result.inputs.module) +
                           "  β=" + DegreesMinutesSeconds(result.inputs.angle_deg) + "（" +
@@ -205,7 +205,10 @@ json SetupDocument(const SetupResult& result) {
   document["machine"] = {{"name", Text(machine.name)},
                          {"file", Path(machine.file)},
                          {"differential_constant", machine.differential_constant},
-                         {"index_constant", machine.index_constant},
+                         {"differential_constant_text", machine.differential_text},
+                         {"index_constant", machine.index_constant_den == 1
+                                                ? json(machine.index_constant)
+                                                : json({machine.index_constant, machine.index_constant_den})},
                          {"index_ef", ef},
                          {"clearance", machine.clearance},
                          {"gear_module", machine.gear_module},

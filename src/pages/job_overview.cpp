@@ -78,8 +78,8 @@ std::string JobOverviewHtml(const Overview& overview, const SheetMeta& meta) {
           "　·　Kestrova " + EscapeMarkup(meta.version) + "</p>\n";
   const MachineProfile& machine = overview.machine;
   html += "<p class=\"meta\">机床 " + Html(machine.name) + "（" + Html(platform::DisplayPath(machine.file)) +
-          "）：差动 C = " + ShortestText(machine.differential_constant) + "，分齿 " +
-          std::to_string(machine.index_constant) + "·K/z，挂轮模数 " + ShortestText(machine.gear_module) +
+          "）：差动 C = " + EscapeMarkup(ConstantText(machine.differential_text, machine.differential_constant)) +
+          "，分齿 " + IndexConstantText(machine.index_constant, machine.index_constant_den) + "·K/z，挂轮模数 " + ShortestText(machine.gear_module) +
           " mm，间隙 " + ShortestText(machine.clearance) + " 齿　·　挂轮库 " +
           Html(platform::DisplayPath(overview.box)) + "</p>\n";
   if (!overview.defaults.empty()) {

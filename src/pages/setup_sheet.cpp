@@ -185,8 +185,9 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
   html += Row("机床", Html(machine.name));
   std::string ef;
   for (const auto& [e, f] : machine.index_ef) ef += (ef.empty() ? "" : "、") + std::to_string(e) + "/" + std::to_string(f);
-  html += Row("常数", "差动 C = " + ShortestText(machine.differential_constant) + "；分齿 " +
-                          std::to_string(machine.index_constant) + "·K/z；e/f " + ef);
+  html += Row("常数", "差动 C = " + Html(ConstantText(machine.differential_text, machine.differential_constant)) +
+                          "；分齿 " + IndexConstantText(machine.index_constant, machine.index_constant_den) +
+                          "·K/z；e/f " + ef);
   html += Row("挂轮", "模数 " + ShortestText(machine.gear_module) + " mm，间隙 " + ShortestText(machine.clearance) + " 齿" +
                           (machine.shaft_distance ? "，输入轴到输出轴 " + ShortestText(*machine.shaft_distance) + " mm"
                                                   : std::string()));

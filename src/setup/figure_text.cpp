@@ -122,4 +122,14 @@ std::string_view BallSourceWords(BallSource source) {
   }
 }
 
+std::string ConstantText(std::string_view written, double value) {
+  const std::string shortest = ShortestText(value);
+  if (written.empty() || written == shortest) return shortest;
+  return std::string(written) + " = " + SignificantText(value, 6);
+}
+
+std::string IndexConstantText(std::int64_t num, std::int64_t den) {
+  return den == 1 ? std::to_string(num) : std::to_string(num) + "/" + std::to_string(den);
+}
+
 }  // namespace kestrova

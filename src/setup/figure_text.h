@@ -79,6 +79,14 @@ std::string VerdictText(LeadVerdict verdict, double share);
 enum class BallSource;
 std::string_view BallSourceWords(BallSource source);
 
+// A machine constant as written, with its value where the text is not the
+// value itself: ConstantText("25/π", 7.957747154594767) -> "25/π = 7.95775";
+// ConstantText("9", 9) -> "9".
+std::string ConstantText(std::string_view written, double value);
+
+// The index constant I, whole or a fraction: IndexConstantText(96, 5) -> "96/5".
+std::string IndexConstantText(std::int64_t num, std::int64_t den);
+
 // What the operator must keep to under differential indexing.
 inline constexpr std::array<std::string_view, 3> kIndexingCautions = {
     "切削中不得改变进给量（差动分齿按这个进给量算出）",

@@ -16,6 +16,7 @@
 #include "platform/file.h"
 #include "platform/system_error.h"
 #include "platform/text_encoding.h"
+#include "setup/exact_constant.h"
 #include "setup/index_train.h"
 #include "setup/whole_setup.h"
 
@@ -119,27 +120,32 @@ class ProfileReader {
 
   int LineOf(std::string_view key) const { return Line(Need(key)); }
 
-  // A number above 0, or a text of a decimal number followed by "π", which
-  // is multiplied in: "0.4608π" -> 0.4608·π.
-  double NumberOrPi(std::string_view key) const {
+  // A constant as the manual writes it: a TOML number, or a text of a
+  // number or fraction, times π or over π where `pi` allows
+  // (ConstantOfText). A float counts as the decimal it was typed as.
+  // `written` gets the value as the file writes it.
+  ExactConstant Constant(std::string_view key, bool pi, std::string& written) const {
     const toml::node& node = Need(key);
-    if (node.is_string()) {
-      std::string text = *node.value<std::string>();
-      const std::string pi = "π";
-      double value = 0;
-      if (text.ends_with(pi)) {
-        text.erase(text.size() - pi.size());
-        while (text.ends_with(' ')) text.pop_back();  // "0.4608 π" as a manual writes it
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                                  std::chars_format::fixed);
-        if (!text.empty() && error == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
-            value > 0) {
-          return value * std::numbers::pi;
-        }
-      }
-      Fail(key, Line(node), u"须为大于 0 的数，或数后跟 π 的文本，例如 \"0.4608π\"");
+    std::optional<ExactConstant> constant;
+    if (node.is_integer()) {
+      const std::int64_t value = *node.value<std::int64_t>();
+      if (value > 0) constant = ExactConstant{value, 1, 0};
+      written = std::to_string(value);
+    } else if (node.is_floating_point()) {
+      const double value = *node.value<double>();
+      char buffer[64];
+      const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+      written.assign(buffer, end);
+      if (std::isfinite(value) && value > 0) constant = ConstantOfText(written);
+    } else if (node.is_string()) {
+      written = *node.value<std::string>();
+      constant = ConstantOfText(written);
     }
-    return Number(key, 0, true);
+    if (!constant || (!pi && constant->pi_power != 0)) {
+      Fail(key, Line(node), pi ? u"须为大于 0 的数或分数，可乘以或除以 π，例如 9、\"63/8\"、\"0.4608π\"、\"25/π\""
+                              : u"须为大于 0 的整数或分数（不带 π），例如 24 或 \"96/5\"");
+    }
+    return *constant;
   }
 
   // [3.0, 3.5, ...]: one to kMaxBalls diameters above 0, in mm.
@@ -198,8 +204,15 @@ MachineProfile ParseMachineProfile(std::string_view bytes, const std::filesystem
   MachineProfile profile;
   profile.file = file;
   profile.name = read.Text("name");
-  profile.differential_constant = read.Number("differential_constant", 0, true);
-  profile.index_constant = read.Whole("index_constant");
+  profile.differential_exact = read.Constant("differential_constant", true, profile.differential_text);
+  profile.differential_constant = profile.differential_exact.Value();
+  std::string index_text;
+  const ExactConstant index = read.Constant("index_constant", false, index_text);
+  if (index.num > kMaxSetupNumber || index.den > kMaxSetupNumber) {
+    read.Fail("index_constant", read.LineOf("index_constant"), u"分子、分母须在 1 到 1000000 之间");
+  }
+  profile.index_constant = index.num;
+  profile.index_constant_den = index.den;
   profile.index_ef = read.Pairs("index_ef");
   profile.clearance = read.Number("clearance", 0, false);
   profile.gear_module = read.Number("gear_module", 0, true);
@@ -222,7 +235,8 @@ MachineProfile ParseMachineProfile(std::string_view bytes, const std::filesystem
     for (const char* key : feed_keys) {
       if (!table.contains(key)) read.Fail(key, 0, u"缺少这个键：进给的三个键 feed_constant、feed_gears、feed_box 须一起给出");
     }
-    profile.feed_constant = read.NumberOrPi("feed_constant");
+    profile.feed_exact = read.Constant("feed_constant", true, profile.feed_text);
+    profile.feed_constant = profile.feed_exact->Value();
     profile.feed_gears = read.Pairs("feed_gears", u"[a1, b1] 数对，例如 [[26, 52], [32, 46]]");
     profile.feed_box = read.Pairs("feed_box", u"[g1, g2] 数对，例如 [[30, 54], [39, 45]]");
   }
@@ -245,7 +259,10 @@ std::optional<FeedChoice> ChooseFeed(const MachineProfile& profile, double wante
       }
     }
   }
-  if (best) best->lowest = lowest, best->highest = highest;
+  if (best) {
+    best->lowest = lowest, best->highest = highest;
+    if (profile.feed_exact) best->exact = Times(*profile.feed_exact, best->a1 * best->g1, best->b1 * best->g2);
+  }
   return best;
 }
 

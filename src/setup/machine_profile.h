@@ -2,8 +2,8 @@
 // the mounting clearance and the box of change gears it has, from a TOML file.
 //
 //   name = "Y3150E"
-//   differential_constant = 9      # a2/b2·c2/d2 = C·sin β/(mn·K)
-//   index_constant = 24            # (e/f)·(a/b)·(c/d) = 24·K/z
+//   differential_constant = 9      # a2/b2·c2/d2 = C·sin β/(mn·K); also "63/8", "25/π"
+//   index_constant = 24            # (e/f)·(a/b)·(c/d) = 24·K/z; a whole number or fraction
 //   index_ef = [[36, 36], [48, 24], [24, 48]]
 //   clearance = 15                 # teeth
 //   gear_module = 2                # mm
@@ -24,13 +24,20 @@
 #include <utility>
 #include <vector>
 
+#include "setup/exact_constant.h"
+
 namespace kestrova {
 
 struct MachineProfile {
   std::filesystem::path file;  // absolute
   std::u16string name;
-  double differential_constant = 0;  // > 0
-  std::int64_t index_constant = 0;   // whole, >= 1
+  double differential_constant = 0;  // > 0: differential_exact's value
+  ExactConstant differential_exact;   // as written: 9, "63/8", "25/π"
+  std::string differential_text;      // the value as the file writes it (UTF-8): "25/π"
+  // The index constant I = index_constant/index_constant_den, rational
+  // (the index chain is exact), each part 1..1000000.
+  std::int64_t index_constant = 0;
+  std::int64_t index_constant_den = 1;
   std::vector<std::pair<std::int64_t, std::int64_t>> index_ef;  // (e, f), in the order to try
   double clearance = 0;              // teeth, >= 0
   double gear_module = 0;            // mm, > 0
@@ -45,7 +52,9 @@ struct MachineProfile {
   // The feed chain, where the profile gives it (all three keys or none): the
   // feed per table turn is feed_constant·(a1/b1)·(g1/g2) mm. Differential
   // indexing needs it.
-  std::optional<double> feed_constant;  // mm, π multiplied in where written
+  std::optional<double> feed_constant;  // mm: feed_exact's value
+  std::optional<ExactConstant> feed_exact;  // as written: "0.4608π"
+  std::string feed_text;                    // the value as the file writes it
   std::vector<std::pair<std::int64_t, std::int64_t>> feed_gears;  // (a1, b1), in profile order
   std::vector<std::pair<std::int64_t, std::int64_t>> feed_box;    // (g1, g2), in profile order
   std::vector<double> measuring_balls;  // mm, as listed; empty where not given
@@ -60,6 +69,7 @@ struct FeedChoice {
   double mm_per_turn = 0;
   double wanted = 0;  // what was asked for
   double lowest = 0, highest = 0;  // the machine's smallest and largest feed
+  std::optional<ExactConstant> exact = std::nullopt;  // F·(a1/b1)·(g1/g2) as written, where it fits
   // The wanted feed lies beyond the machine's feeds: the nearest is used.
   bool Beyond() const { return wanted < lowest || wanted > highest; }
 };

@@ -22,7 +22,8 @@ std::u16string Number(std::int64_t value) { return AsciiText(std::to_string(valu
 std::vector<IndexFraction> TargetsFor(const SetupProblem& problem, std::int64_t teeth, std::int64_t teeth_den) {
   std::vector<IndexFraction> targets;
   for (const auto& [e, f] : problem.index_ef) {
-    targets.push_back(IndexTargetOf(problem.index_constant, problem.starts, teeth, teeth_den, e, f)
+    targets.push_back(IndexTargetOf(problem.index_constant, problem.starts, teeth * problem.index_constant_den,
+                                    teeth_den, e, f)
                           .value_or(IndexFraction{0, 1}));
   }
   return targets;
@@ -79,7 +80,10 @@ RunFailure NoIndexTrainFailure(const SetupProblem& problem) {
   return RunFailure(FailureKind::NoIndexTrain,
                     u"z = " + Number(problem.teeth) + u"，K = " + Number(problem.starts) +
                         u"：挂轮库里没有哪四个挂轮能精确地配出分齿传动比 a/b·c/d = " +
-                        Number(problem.index_constant) + u"·K·f/(z·e)（e/f 试过 " + EfList(problem) +
+                        (problem.index_constant_den == 1
+                             ? Number(problem.index_constant)
+                             : u"(" + Number(problem.index_constant) + u"/" + Number(problem.index_constant_den) + u")") +
+                        u"·K·f/(z·e)（e/f 试过 " + EfList(problem) +
                         u"），而且挂得上",
                     Field::Teeth);
 }
@@ -277,6 +281,13 @@ void ForEachIndexingCandidate(std::int64_t teeth, const std::function<bool(Fract
 }
 
 double IndexingRatio(const IndexingInputs& inputs, Fraction delta, std::int64_t starts) {
+  if (inputs.constant_exact && inputs.feed_exact) {
+    const ExactConstant& c = *inputs.constant_exact;
+    const ExactConstant& f = *inputs.feed_exact;
+    const double share = ExactProduct({c.num, delta.num, f.den}, {c.den, delta.den, starts, f.num},
+                                      1 + c.pi_power - f.pi_power);
+    return inputs.h * inputs.helix_target + share;
+  }
   const double share = std::numbers::pi * inputs.constant * (static_cast<double>(delta.num) / static_cast<double>(delta.den)) /
                        (static_cast<double>(starts) * inputs.feed_mm);
   return inputs.h * inputs.helix_target + share;

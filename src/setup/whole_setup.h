@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gears/ratio_search.h"
+#include "setup/exact_constant.h"
 #include "setup/index_train.h"
 
 namespace kestrova {
@@ -23,7 +24,7 @@ inline constexpr std::int64_t kMaxSetupTeeth = 1000;
 // What the search needs, as plain values.
 struct SetupProblem {
   std::vector<double> gears;  // the box in file order: whole numbers 1..kMaxSetupNumber, copies allowed
-  std::int64_t index_constant = 24;
+  std::int64_t index_constant = 24;  // I = index_constant/index_constant_den
   std::vector<std::pair<std::int64_t, std::int64_t>> index_ef;  // (e, f), preferred first
   double clearance = kDefaultClearance;
   std::int64_t teeth = 0;   // z; with teeth_den, z = teeth / teeth_den (a substitute z0)
@@ -32,6 +33,7 @@ struct SetupProblem {
   std::optional<double> shaft_distance;  // mm between input and output shaft, where the machine fixes it
   double gear_module = 2;                // mm, of the change gears
   std::int64_t teeth_den = 1;            // the denominator of a substitute z0
+  std::int64_t index_constant_den = 1;
 
   // The box's index (its pair products), built once for every job of a list
   // on the same box; used only while it is of `gears` exactly.
@@ -109,6 +111,10 @@ struct IndexingInputs {
   int h = 1;                // +1: workpiece and hob of the same hand (downward feed); -1 otherwise
   double constant = 0;      // C
   double feed_mm = 0;       // f, mm per table turn, as the feed train gives it
+  // C and f as the profile writes them, where it does: π·C·Δ/(K·f) then
+  // cancels π exactly (C = 9 and f = 0.4608π·(a1/b1)·(g1/g2) leave none).
+  std::optional<ExactConstant> constant_exact = std::nullopt;
+  std::optional<ExactConstant> feed_exact = std::nullopt;
 };
 
 // The largest denominator q of Δ = ±p/q that differential indexing tries.
