@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string_view(reinterpret_cast<const char*>(data), size), "/fuzz/机床.toml");
     const bool sound = !profile.name.empty() && profile.differential_constant > 0 && profile.index_constant >= 1 &&
                        !profile.index_ef.empty() && profile.index_ef.size() <= 20 && profile.clearance >= 0 &&
-                       profile.gear_module > 0 && profile.buyable_low >= 1 &&
+                       profile.gear_module > 0 && profile.index_constant_den >= 1 && profile.buyable_low >= 1 &&
                        profile.buyable_low <= profile.buyable_high &&
                        profile.buyable_high <= kestrova::kMaxSetupTeeth && !profile.library.filename().empty() &&
                        (!profile.shaft_distance || *profile.shaft_distance > 0) &&

@@ -654,6 +654,127 @@ TEST_F(CliSetupTest, TheGearsCardInJson) {
   EXPECT_EQ(Run({"setup", "--teeth", "57", "--standard", "1995"}).status, 2);
 }
 
+// Every rank that setup gives, typed back as its sheet prints it, checks
+// as right, with the same method, Δ, error and lead deviation.
+TEST_F(CliSetupTest, EverySetupChecksBackAsRight) {
+  const std::vector<std::vector<std::string>> jobs = {
+      {"--teeth", "57", "--face-width", "40"},
+      {"--teeth", "57", "--angle", "0"},
+      {"--teeth", "57", "--hand", "左", "--face-width", "40"},
+      {"--teeth", "48", "--module", "2", "--angle", "15", "--starts", "2", "--face-width", "30"},
+      {"--teeth", "64", "--module", "2.5", "--angle", "10", "--hob-hand", "左", "--feed-direction", "向上"},
+      {"--teeth", "113", "--module", "3", "--angle", "0", "--face-width", "40"},
+      {"--teeth", "113", "--module", "3", "--face-width", "40", "--hand", "左"},
+      {"--teeth", "127", "--module", "4", "--angle", "15", "--feed-direction", "向上", "--face-width", "50"},
+  };
+  auto pair = [](const nlohmann::json& two) {
+    return std::to_string(two[0].get<std::int64_t>()) + "/" + std::to_string(two[1].get<std::int64_t>());
+  };
+  auto train = [](const nlohmann::json& four) {
+    std::string text;
+    for (std::size_t i = 0; i < 4; ++i) text += (i == 0 ? "" : i == 2 ? "*" : "/") + std::to_string(four[i].get<int>());
+    return text;
+  };
+  for (const std::vector<std::string>& job : jobs) {
+    std::vector<std::string> setup = {"setup", "--json"};
+    setup.insert(setup.end(), job.begin(), job.end());
+    const Outcome found = Run(setup);
+    ASSERT_EQ(found.status, 0) << found.err << found.out;
+    const nlohmann::json doc = nlohmann::json::parse(found.out);
+    for (const nlohmann::json& rank : doc["setups"]) {
+      std::vector<std::string> check = {"check", "--json", "--index", train(rank["index"]["mount"]), "--ef",
+                                        std::to_string(rank["index"]["e"].get<int>()) + "/" +
+                                            std::to_string(rank["index"]["f"].get<int>())};
+      if (!rank["differential"].is_null()) {
+        check.insert(check.end(), {"--differential", train(rank["differential"]["mount"]), "--direction",
+                                   rank["direction"].get<std::string>()});
+      }
+      if (!rank["delta"].is_null()) {
+        check.insert(check.end(), {"--feed-gears", pair(doc["feed"]["gears"]), "--feed-box", pair(doc["feed"]["box"])});
+      }
+      check.insert(check.end(), job.begin(), job.end());
+      const Outcome checked = Run(check);
+      const std::string what = job[1] + " rank " + std::to_string(rank["rank"].get<int>());
+      ASSERT_EQ(checked.status, 0) << what << checked.err << checked.out;
+      const nlohmann::json back = nlohmann::json::parse(checked.out);
+      EXPECT_EQ(back["method"], doc["method"]) << what;
+      EXPECT_EQ(back["delta"], rank["delta"]) << what;
+      EXPECT_EQ(back["not_in_box"], nlohmann::json::array()) << what;
+      if (rank["differential"].is_null()) {
+        EXPECT_TRUE(back["differential"].is_null()) << what;
+        continue;
+      }
+      EXPECT_NEAR(back["differential"]["error"].get<double>(), rank["differential"]["error"].get<double>(), 1e-15)
+          << what;
+      if (!rank["u"].is_null() && rank.contains("u")) {
+        EXPECT_EQ(back["differential"]["needed"], rank["u"]) << what;
+      }
+      if (!rank["differential"]["helix_deviation_um"].is_null()) {
+        EXPECT_NEAR(back["differential"]["helix_deviation_um"].get<double>(),
+                    rank["differential"]["helix_deviation_um"].get<double>(), 1e-9)
+            << what;
+        EXPECT_EQ(back["differential"]["verdict"], rank["differential"]["verdict"]) << what;
+      }
+    }
+  }
+}
+
+// What a check names: the tooth count a changed train divides, a direction
+// the wrong way, a gear the box has not got, a train that does not mount.
+TEST_F(CliSetupTest, ACheckNamesWhatIsWrong) {
+  const std::vector<std::string> job = {"--teeth", "57", "--face-width", "40", "--hand", "左", "--ef", "36/36"};
+  struct Case {
+    std::vector<std::string> trains;
+    std::string text;     // a part of the terminal's text
+    std::string pointer;  // a JSON pointer into the document, and its value
+    nlohmann::json value;
+  };
+  const std::vector<Case> cases = {
+      {{"--index", "20/25*28/57", "--differential", "20/95*34/100", "--direction", "opposite"},
+       "这组分齿挂轮分的是 61.07 齿，不是 57 齿", "/index/indexes_teeth", {855, 14}},
+      // Within a tooth: differential indexing for Δ = −1, which this differential does not make.
+      {{"--index", "20/25*30/56", "--differential", "20/95*34/100", "--direction", "opposite", "--feed-gears",
+        "26/52", "--feed-box", "49/35"},
+       "差动挂轮误差过大", "/delta", {-1, 1}},
+      {{"--index", "20/25*29/57", "--differential", "20/95*34/100", "--direction", "opposite"},
+       "这组分齿挂轮分的是 58.97 齿，不是 57 齿", "/method", "wrong"},
+      {{"--index", "20/25*30/57", "--differential", "20/95*34/100", "--direction", "same"},
+       "附加转动方向反了：应与工作台转向相反", "/differential/direction_wrong", true},
+      {{"--index", "20/25*30/57", "--differential", "20/95*34/101", "--direction", "opposite"},
+       "挂轮库里没有（或不够）：101", "/not_in_box", {101}},
+      {{"--index", "20/57*30/25", "--differential", "20/95*34/100", "--direction", "opposite"},
+       "分齿挂轮挂不上（c + d = 55，比 b + 间隙 = 72 小：b 会碰到输出轴）", "/mounting/fits", false},
+      {{"--index", "20/25*30/57"}, "不对：螺旋齿轮要挂差动挂轮", "/method", "wrong"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"check"};
+    arguments.insert(arguments.end(), c.trains.begin(), c.trains.end());
+    arguments.insert(arguments.end(), job.begin(), job.end());
+    const Outcome text = Run(arguments);
+    EXPECT_EQ(text.status, 1) << c.text << text.out << text.err;
+    EXPECT_NE(text.out.find(c.text), std::string::npos) << text.out;
+    arguments.push_back("--json");
+    const Outcome document = Run(arguments);
+    EXPECT_EQ(document.status, 1);
+    const nlohmann::json parsed = nlohmann::json::parse(document.out);
+    EXPECT_EQ(parsed[nlohmann::json::json_pointer(c.pointer)], c.value) << c.text;
+    EXPECT_EQ(parsed["right"], false);
+  }
+  // Usage: the index train is required; a differential takes its direction.
+  EXPECT_EQ(Run({"check", "--teeth", "57"}).status, 2);
+  EXPECT_EQ(Run({"check", "--teeth", "57", "--index", "20/25*30/57", "--differential", "20/95*34/100"}).status, 2);
+  // A prime's differential indexing needs the feed gears: named, on the feed's field.
+  const Outcome no_feed = Run({"check", "--teeth", "113", "--angle", "0", "--module", "3", "--ef", "36/36",
+                               "--index", "30/55*37/95", "--differential", "25/62*57/83", "--direction", "opposite"});
+  EXPECT_EQ(no_feed.status, 1);
+  EXPECT_NE(no_feed.err.find("--feed-gears"), std::string::npos) << no_feed.err;
+  // Trains that are no trains fail on their option's field.
+  const Outcome bad = Run({"check", "--teeth", "57", "--index", "20/25*30", "--json"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(nlohmann::json::parse(bad.out)["error"]["message"].get<std::string>().find("分齿挂轮“20/25*30”"),
+            std::string::npos);
+}
+
 TEST_F(CliSetupTest, JobsGiveEachJobTheSetupDocument) {
   WriteBytes(work() / "清单.csv", platform::EncodeText(
                                     u"名称,齿数,模数,螺旋角,旋向,齿宽,压力角,变位系数,精度等级,齿厚偏差\r\n"

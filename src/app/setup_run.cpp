@@ -205,7 +205,7 @@ std::filesystem::path BoxFile(const MachineProfile& profile, const std::optional
 
 // The set-up on the machine read before, or, without one, on the machine
 // the texts name, its box read once the fields are.
-SetupResult Run(const SetupTexts& typed, const SetupMachine* machine, MethodChoice method, SetupProblem* problem_out) {
+SetupJob ReadJob(const SetupTexts& typed, const SetupMachine* machine) {
   SetupTexts texts = typed;
   for (std::u16string SetupTexts::*field :
        {&SetupTexts::teeth, &SetupTexts::module, &SetupTexts::angle, &SetupTexts::starts, &SetupTexts::lead_angle,
@@ -310,10 +310,20 @@ SetupResult Run(const SetupTexts& typed, const SetupMachine* machine, MethodChoi
   problem.teeth = result.teeth;
   problem.starts = starts;
   problem.differential_target = target;
-  if (problem_out != nullptr) *problem_out = problem;
   IndexingInputs indexing{target, result.hands_sign, read.constant, result.feed ? result.feed->mm_per_turn : 0};
   indexing.constant_exact = profile.differential_exact;
   if (result.feed) indexing.feed_exact = result.feed->exact;
+  return {std::move(result), std::move(problem), indexing};
+}
+
+SetupResult Run(const SetupTexts& typed, const SetupMachine* machine, MethodChoice method, SetupProblem* problem_out) {
+  SetupJob job = ReadJob(typed, machine);
+  SetupResult& result = job.result;
+  const SetupProblem& problem = job.problem;
+  const IndexingInputs& indexing = job.indexing;
+  const MachineProfile& profile = result.profile;
+  const double target = problem.differential_target;
+  if (problem_out != nullptr) *problem_out = problem;
   auto differential = [&] {
     if (!result.feed) {
       throw RunFailure(FailureKind::NoDifferentialIndexing,
@@ -397,6 +407,8 @@ SetupResult Run(const SetupTexts& typed, const SetupMachine* machine, MethodChoi
 SetupResult SetupRun(const SetupTexts& texts, MethodChoice method, SetupProblem* problem) {
   return Run(texts, nullptr, method, problem);
 }
+
+SetupJob ReadSetupJob(const SetupTexts& texts) { return ReadJob(texts, nullptr); }
 
 SetupResult SetupRun(const SetupTexts& texts, const SetupMachine& machine, MethodChoice method,
                      SetupProblem* problem) {

@@ -65,6 +65,17 @@ std::vector<double> SetupBox(const MachineProfile& profile, const std::optional<
 SetupResult SetupRun(const SetupTexts& texts, MethodChoice method = MethodChoice::Auto,
                      SetupProblem* problem = nullptr);
 
+// A job as a set-up reads it, before any search: every field read whole
+// (SetupResult without set-ups), the machine and its box as the search's
+// problem, and differential indexing's inputs. Throws as SetupRun does
+// before it searches.
+struct SetupJob {
+  SetupResult result;
+  SetupProblem problem;
+  IndexingInputs indexing;
+};
+SetupJob ReadSetupJob(const SetupTexts& texts);
+
 // A machine as a set-up reads it: the profile and the box, the profile's
 // own or the library named instead.
 struct SetupMachine {

@@ -47,6 +47,7 @@ enum class Field {
   Machine, Teeth, Hand, HobHand, LeadAngle, FaceWidth, Feed, FeedDirection,
   JobList,
   PressureAngle, Shift, Addendum, RootClearance, Grade, Standard, ThicknessDeviation, Span, Ball,
+  IndexTrain, EfPair, DifferentialTrain, Direction, FeedGears, FeedBox,
 };
 
 // The standard wording of a kind, e.g. KindName(FailureKind::Overflow) -> u"溢出".

@@ -13,6 +13,9 @@ int RunCommand(std::vector<std::string> arguments);
 // The whole set-up of a gear on one machine: index and differential trains.
 int SetupCommand(std::vector<std::string> arguments);
 
+// A mounted set-up checked backwards: what its gears will cut.
+int CheckCommand(std::vector<std::string> arguments);
+
 // A job list at once: every job's set-up, the summary, the gears to buy.
 int JobsCommand(std::vector<std::string> arguments);
 

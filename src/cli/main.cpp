@@ -3,6 +3,7 @@
 //
 //   kestrova-cli [options]        the window's calculation (run_command.cpp)
 //   kestrova-cli setup [options]  index and differential trains (setup_command.cpp)
+//   kestrova-cli check [options]  a mounted set-up checked backwards (check_command.cpp)
 //   kestrova-cli jobs LIST.csv    every job of a list at once (jobs_command.cpp)
 //
 // Exit status: 0 on success; 1 when the run fails (the message on standard
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
     if (!arguments.empty() && arguments.front() == "setup") {
       arguments.erase(arguments.begin());
       return SetupCommand(std::move(arguments));
+    }
+    if (!arguments.empty() && arguments.front() == "check") {
+      arguments.erase(arguments.begin());
+      return CheckCommand(std::move(arguments));
     }
     if (!arguments.empty() && arguments.front() == "jobs") {
       arguments.erase(arguments.begin());
