@@ -6,6 +6,8 @@
 #include "app/calculation_run.h"
 #include "base/utf.h"
 #include "convert/conversions.h"
+#include "base/version.h"
+#include "pages/setup_sheet.h"
 #include "setup/figure_text.h"
 
 namespace kestrova {
@@ -162,6 +164,13 @@ CheckRunResult CheckRun(const SetupTexts& job_texts, const CheckTexts& texts) {
   run.check = CheckSetup(p);
   run.job = std::move(job.result);
   return run;
+}
+
+std::filesystem::path WriteCheckSheet(const CheckRunResult& run, const std::optional<std::u16string>& file_name,
+                                      std::chrono::system_clock::time_point now) {
+  return WritePage(CheckSheetHtml(run.job, run.problem, run.check, run.feed,
+                                  {CreatedText(now), std::string(kVersion), {}}),
+                   file_name, DefaultCheckSheetName(run.job.teeth, StampText(now)));
 }
 
 }  // namespace kestrova

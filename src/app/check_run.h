@@ -3,6 +3,8 @@
 // them. Nothing is searched and nothing written to the report file.
 #pragma once
 
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -33,6 +35,11 @@ struct CheckRunResult {
 // FeedGears or FeedBox with InvalidArgument. A set-up that checks wrong is
 // no failure: CheckRunResult::check says what is wrong.
 CheckRunResult CheckRun(const SetupTexts& job, const CheckTexts& trains);
+
+// Writes the check's sheet as WriteSetupSheet writes the set-up sheet: to
+// `file_name`, or as 验算-<z>齿-<YYYYMMDD-HHMMSS>.html where Marlune.txt goes.
+std::filesystem::path WriteCheckSheet(const CheckRunResult& run, const std::optional<std::u16string>& file_name,
+                                      std::chrono::system_clock::time_point now);
 
 // "a/b*c/d" as four whole tooth counts, 1 to 1000; "*", "×" or "·" between
 // the pairs, blanks allowed. Nothing for any other text.

@@ -4,6 +4,8 @@
 // feed, whether each train mounts and whether the box holds the gears.
 // Exit status 0 when the set-up is right, 1 when it is not (the result is
 // still printed) or the run fails, 2 on a usage error.
+#include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -32,6 +34,9 @@ struct CheckArguments {
   SetupTexts texts = InitialSetupTexts();
   CheckTexts trains;
   bool as_json = false;
+  std::optional<std::u16string> sheet;
+  bool write_sheet = false;
+  bool open_sheet = false;
 };
 
 bool Parse(std::vector<std::string> arguments, const Language& language, CheckArguments& parsed) {
@@ -62,8 +67,18 @@ bool Parse(std::vector<std::string> arguments, const Language& language, CheckAr
       ->type_name("G1/G2");
   JobOptions job;
   job.Add(app, language);
+  std::optional<std::string> sheet;
+  app.add_option("--sheet", sheet, say("把验算单（HTML）写到这个文件；文件已存在时不覆盖",
+                                       "write the check's sheet (HTML) to this file, never over another"))
+      ->type_name("FILE");
+  app.add_flag("--open-sheet", parsed.open_sheet,
+               say("写出验算单并用浏览器打开（不给 --sheet 时写到 Marlune.txt 所在的文件夹）",
+                   "write the check's sheet and open it in the browser (by default where Marlune.txt goes)"));
   app.add_flag("--json", parsed.as_json, say("输出一个 JSON 文档", "print one JSON document"));
   if (!ParseCommandLine(app, std::move(arguments), language)) return false;
+  RequireFieldText("--sheet", sheet, language);
+  if (sheet) parsed.sheet = FromUtf8(*sheet);
+  parsed.write_sheet = sheet.has_value() || parsed.open_sheet;
   for (const auto& [option, text] : {std::pair{"--index", &index}, {"--ef", &ef}, {"--differential", &differential},
                                      {"--direction", &direction}, {"--feed-gears", &feed_gears},
                                      {"--feed-box", &feed_box}}) {
@@ -220,9 +235,28 @@ int CheckCommand(std::vector<std::string> arguments) {
   }
   try {
     const CheckRunResult run = CheckRun(parsed.texts, parsed.trains);
+    std::optional<std::filesystem::path> sheet;
+    if (parsed.write_sheet) sheet = WriteCheckSheet(run, parsed.sheet, std::chrono::system_clock::now());
+    std::optional<RunFailure> browser_failure;
+    if (sheet && parsed.open_sheet) {
+      try {
+        OpenSetupSheet(*sheet);
+      } catch (const RunFailure& failure) {
+        browser_failure = failure;
+      }
+    }
     const int status = Deliver(
-        parsed.as_json, [&] { return CheckDocument(run); }, [&] { PrintCheck(run); }, std::nullopt,
-        u"无法输出结果（标准输出已关闭或已满）");
+        parsed.as_json,
+        [&] {
+          json document = CheckDocument(run);
+          document["sheet"] = sheet ? json(PathText(*sheet)) : json(nullptr);
+          return document;
+        },
+        [&] {
+          PrintCheck(run);
+          if (sheet) PrintLine("验算单：" + PathText(*sheet));
+        },
+        browser_failure, u"无法输出结果（标准输出已关闭或已满）");
     return status == kExitSuccess && !run.check.Right() ? kExitFailure : status;
   } catch (const RunFailure& failure) {
     return ReportFailure(failure, parsed.as_json);

@@ -138,11 +138,42 @@ std::pair<std::string, double> GearCardHtml(const SetupResult& result) {
   return {html, height_mm};
 }
 
+// The job and the machine, side by side.
+std::string JobAndMachineHtml(const SetupResult& result) {
+  const MachineProfile& machine = result.profile;
+  const bool helical = result.inputs.angle_deg != 0;
+  const std::string hand = Html(HandText(result.hand));
+  const std::string hob_hand = Html(HandText(result.hob_hand));
+  std::string html;
+  html += "<div class=\"two\">\n<div>\n<h2>工件</h2>\n<table>\n";
+  html += Row("齿数 z", std::to_string(result.teeth));
+  html += Row("法向模数 mn", Html(result.module_text) + "（" + ShortestText(result.inputs.module) + " mm）");
+  html += Row("螺旋角 β", helical ? Dms(result.inputs.angle_deg) + "，" + hand + "旋（输入 " + Html(result.angle_text) + "）"
+                                  : "0（直齿）");
+  html += Row("滚刀头数 K", Html(result.starts_text));
+  html += Row("滚刀", hob_hand + "旋，导程角 λ " +
+                          (result.lead_angle_deg ? Dms(result.lead_angle_deg) + "（输入 " + Html(result.lead_angle_text) + "）"
+                                                 : std::string("未给出")));
+  html += Row("齿宽 B", result.face_width_mm ? ShortestText(*result.face_width_mm) + " mm" : std::string("未给出"));
+  html += "</table>\n</div>\n<div>\n<h2>机床</h2>\n<table>\n";
+  html += Row("机床", Html(machine.name));
+  std::string ef;
+  for (const auto& [e, f] : machine.index_ef) ef += (ef.empty() ? "" : "、") + std::to_string(e) + "/" + std::to_string(f);
+  html += Row("常数", "差动 C = " + Html(ConstantText(machine.differential_text, machine.differential_constant)) +
+                          "；分齿 " + IndexConstantText(machine.index_constant, machine.index_constant_den) +
+                          "·K/z；e/f " + ef);
+  html += Row("挂轮", "模数 " + ShortestText(machine.gear_module) + " mm，间隙 " + ShortestText(machine.clearance) + " 齿" +
+                          (machine.shaft_distance ? "，输入轴到输出轴 " + ShortestText(*machine.shaft_distance) + " mm"
+                                                  : std::string()));
+  html += "</table>\n</div>\n</div>\n";
+  return html;
+}
+
 // A differential's lead deviation with its verdict, red where 超差.
-std::string VerdictHtml(const RankSetup& d) {
-  if (!d.verdict) return "";
-  const std::string text = VerdictText(*d.verdict, *d.tolerance_share);
-  return *d.verdict == LeadVerdict::Out ? "<span class=\"warning\">" + text + "</span>" : text;
+std::string VerdictHtml(const std::optional<LeadVerdict>& verdict, const std::optional<double>& share) {
+  if (!verdict || !share) return "";
+  const std::string text = VerdictText(*verdict, *share);
+  return *verdict == LeadVerdict::Out ? "<span class=\"warning\">" + text + "</span>" : text;
 }
 
 }  // namespace
@@ -170,28 +201,7 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
           (meta.job.empty() ? std::string() : "<span class=\"job\">　名称：" + Html(meta.job) + "</span>") + "</h1>\n";
   html += "<p class=\"meta\">编制时间 " + Html(meta.created) + "　·　Kestrova " + Html(meta.version) + "</p>\n";
 
-  // The job and the machine, side by side.
-  html += "<div class=\"two\">\n<div>\n<h2>工件</h2>\n<table>\n";
-  html += Row("齿数 z", std::to_string(result.teeth));
-  html += Row("法向模数 mn", Html(result.module_text) + "（" + ShortestText(result.inputs.module) + " mm）");
-  html += Row("螺旋角 β", helical ? Dms(result.inputs.angle_deg) + "，" + hand + "旋（输入 " + Html(result.angle_text) + "）"
-                                  : "0（直齿）");
-  html += Row("滚刀头数 K", Html(result.starts_text));
-  html += Row("滚刀", hob_hand + "旋，导程角 λ " +
-                          (result.lead_angle_deg ? Dms(result.lead_angle_deg) + "（输入 " + Html(result.lead_angle_text) + "）"
-                                                 : std::string("未给出")));
-  html += Row("齿宽 B", result.face_width_mm ? ShortestText(*result.face_width_mm) + " mm" : std::string("未给出"));
-  html += "</table>\n</div>\n<div>\n<h2>机床</h2>\n<table>\n";
-  html += Row("机床", Html(machine.name));
-  std::string ef;
-  for (const auto& [e, f] : machine.index_ef) ef += (ef.empty() ? "" : "、") + std::to_string(e) + "/" + std::to_string(f);
-  html += Row("常数", "差动 C = " + Html(ConstantText(machine.differential_text, machine.differential_constant)) +
-                          "；分齿 " + IndexConstantText(machine.index_constant, machine.index_constant_den) +
-                          "·K/z；e/f " + ef);
-  html += Row("挂轮", "模数 " + ShortestText(machine.gear_module) + " mm，间隙 " + ShortestText(machine.clearance) + " 齿" +
-                          (machine.shaft_distance ? "，输入轴到输出轴 " + ShortestText(*machine.shaft_distance) + " mm"
-                                                  : std::string()));
-  html += "</table>\n</div>\n</div>\n";
+  html += JobAndMachineHtml(result);
   const auto [card_html, card_mm] = GearCardHtml(result);
   html += card_html;
 
@@ -244,7 +254,7 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
     html += Row("传动比", ShortestText(*d.ratio) + "，误差 " + SignificantText(d.row.error, 3));
     if (const int turn = Direction(result, first)) html += Row("方向", DirectionWords(turn) + "（惰轮按机床说明书）");
     const std::string deviation = d.helix_deviation_um
-                                      ? FixedText(*d.helix_deviation_um, 2) + " µm（齿宽 B 上）" + VerdictHtml(d)
+                                      ? FixedText(*d.helix_deviation_um, 2) + " µm（齿宽 B 上）" + VerdictHtml(d.verdict, d.tolerance_share)
                                       : std::string("—（未给出齿宽）");
     if (indexing) {
       html += Row("螺旋线偏差", deviation);
@@ -362,6 +372,97 @@ std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta) {
           "<span>操作者：________________</span></div>\n";
   html += "</div>\n</body>\n</html>\n";
   if (tight) html.replace(html.find("<body>"), 6, "<body class=\"tight\">");
+  return html;
+}
+
+std::u16string DefaultCheckSheetName(std::int64_t teeth, std::string_view stamp) {
+  return u"验算-" + AsciiText(std::to_string(teeth)) + u"齿-" + AsciiText(stamp) + u".html";
+}
+
+std::string CheckSheetHtml(const SetupResult& job, const CheckProblem& p, const CheckResult& c,
+                           const std::optional<FeedChoice>& feed, const SheetMeta& meta) {
+  const MachineProfile& machine = job.profile;
+  auto train = [](const std::array<std::int64_t, 4>& g) {
+    return std::to_string(g[0]) + "/" + std::to_string(g[1]) + " × " + std::to_string(g[2]) + "/" + std::to_string(g[3]);
+  };
+  auto red = [](const std::string& text) { return "<span class=\"warning\">" + text + "</span>"; };
+  std::string html;
+  html += "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n";
+  html += "<title>验算 z=" + std::to_string(job.teeth) + " " + Html(machine.name) + "</title>\n";
+  html += "<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n<div class=\"page\">\n";
+  html += "<h1>滚齿机调整验算" +
+          (meta.job.empty() ? std::string() : "<span class=\"job\">　名称：" + Html(meta.job) + "</span>") + "</h1>\n";
+  html += "<p class=\"meta\">编制时间 " + Html(meta.created) + "　·　Kestrova " + Html(meta.version) + "</p>\n";
+  html += JobAndMachineHtml(job);
+  html += GearCardHtml(job).first;
+
+  html += "<h2>挂好的挂轮</h2>\n<div class=\"two\">\n<div>\n<table>\n";
+  const double indexes = static_cast<double>(c.indexes.num) / static_cast<double>(c.indexes.den);
+  html += Row("分齿挂轮", "e/f = " + std::to_string(p.e) + "/" + std::to_string(p.f) + "，a/b × c/d = " + train(p.index));
+  html += Row("分的是", FractionText(c.indexes.num, c.indexes.den, false) + " 齿" +
+                            (c.indexes.den == 1 ? "" : "（" + FixedText(indexes, 4) + "）"));
+  std::string method = c.method == CheckMethod::Exact          ? "精确分齿"
+                       : c.method == CheckMethod::Differential ? "差动分齿，Δ = " + FractionText(c.delta->num, c.delta->den, true)
+                       : c.indexes.num == job.teeth * c.indexes.den ? red("螺旋齿轮要挂差动挂轮")
+                                                                   : red(WrongIndexText(c.indexes, job.teeth));
+  html += Row("分齿方法", method);
+  if (feed) {
+    html += Row("进给", "a1/b1 = " + std::to_string(feed->a1) + "/" + std::to_string(feed->b1) + "，进给箱 g1/g2 = " +
+                           std::to_string(feed->g1) + "/" + std::to_string(feed->g2) + "，f = " +
+                           FixedText(feed->mm_per_turn, 4) + " mm/r，" + (job.feed_up ? "向上" : "向下") + "进给");
+  }
+  html += Row("挂法", c.index_mounting ? red("挂不上：" + *c.index_mounting) : std::string("挂得上"));
+  html += "</table>\n</div>\n<div>\n<table>\n";
+  if (c.differential) {
+    const CheckedDifferential& d = *c.differential;
+    html += Row("差动挂轮", "a2/b2 × c2/d2 = " + train(*p.differential) + "，" + DirectionWords(p.direction));
+    html += Row("传动比", ShortestText(d.ratio) + "，需要 " + ShortestText(d.needed) + "，误差 " + SignificantText(d.error, 3));
+    if (d.direction_wrong) {
+      html += Row("方向", red(std::string("附加转动方向反了：应与工作台转向") + (d.needed > 0 ? "相同" : "相反")));
+    }
+    html += Row("切出", "β′ = " + Dms(d.helix_angle_deg) + "，导程 " +
+                            (d.lead_mm ? FixedText(*d.lead_mm, 3) + " mm" : std::string("—")));
+    html += Row("螺旋线偏差", (d.helix_deviation_um ? FixedText(*d.helix_deviation_um, 2) + " µm（齿宽 B 上）"
+                                                   : std::string("—（未给出齿宽）")) +
+                                  VerdictHtml(d.verdict, d.tolerance_share));
+    if (d.warning) html += Row("警告", red(Html(*d.warning)));
+    html += Row("挂法", c.differential_mounting ? red("挂不上：" + *c.differential_mounting) : std::string("挂得上"));
+  } else {
+    html += Row("差动挂轮", "未挂");
+  }
+  std::string missing;
+  for (const std::int64_t gear : c.not_in_box) missing += (missing.empty() ? "" : "、") + std::to_string(gear);
+  html += Row("挂轮库", missing.empty() ? std::string("都在库里") : red("库里没有（或不够）：" + missing));
+  html += "</table>\n</div>\n</div>\n";
+  html += "<p class=\"setting\">结论：" +
+          (c.Right() ? std::string("对，挂得上，挂轮都在库里") : red("不对，见上")) + "</p>\n";
+
+  // The trains as mounted, where they mount.
+  auto as_doubles = [](const std::array<std::int64_t, 4>& g) {
+    return std::array<double, 4>{static_cast<double>(g[0]), static_cast<double>(g[1]), static_cast<double>(g[2]),
+                                 static_cast<double>(g[3])};
+  };
+  html += "<div class=\"drawings\">\n";
+  if (!c.index_mounting) {
+    if (const auto layout = LayTrain(as_doubles(p.index), machine.gear_module, machine.shaft_distance)) {
+      html += "<figure><figcaption>分齿挂轮（按比例）</figcaption>\n" + TrainSvg(*layout, {"a", "b", "c", "d"}, 92, 60) +
+              "</figure>\n";
+    }
+  }
+  if (p.differential && !c.differential_mounting) {
+    if (const auto layout = LayTrain(as_doubles(*p.differential), machine.gear_module, machine.shaft_distance)) {
+      html += "<figure><figcaption>差动挂轮（按比例）</figcaption>\n" +
+              TrainSvg(*layout, {"a2", "b2", "c2", "d2"}, 92, 60) + "</figure>\n";
+    }
+  }
+  html += "</div>\n";
+  html += "<table class=\"small files\">\n";
+  html += Row("机床文件", Html(platform::DisplayPath(machine.file)));
+  html += Row("挂轮库", Html(platform::DisplayPath(job.library)));
+  html += "</table>\n";
+  html += "<div class=\"sign\"><span>挂轮：________________</span><span>验算：________________</span>"
+          "<span>日期：________________</span></div>\n";
+  html += "</div>\n</body>\n</html>\n";
   return html;
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "setup/setup_check.h"
 #include "setup/setup_result.h"
 
 namespace kestrova {
@@ -20,6 +21,15 @@ struct SheetMeta {
 // in a smaller table, and lines to sign. Every text from a user (the
 // profile's name, file names, field texts) is escaped.
 std::string SetupSheetHtml(const SetupResult& result, const SheetMeta& meta);
+
+// The check's sheet (验算), laid out as the set-up sheet: the job, the
+// machine and the gear's card, then what the mounted trains do, drawn as
+// mounted, and the verdict. `feed` is the feed train typed, where it was.
+std::string CheckSheetHtml(const SetupResult& job, const CheckProblem& problem, const CheckResult& check,
+                           const std::optional<FeedChoice>& feed, const SheetMeta& meta);
+
+// The check sheet's default name: 验算-<z>齿-<YYYYMMDD-HHMMSS>.html.
+std::u16string DefaultCheckSheetName(std::int64_t teeth, std::string_view stamp);
 
 // The sheet's default name: 调整卡-<z>齿-<YYYYMMDD-HHMMSS>.html, from the
 // time as "YYYYMMDD-HHMMSS".
