@@ -331,14 +331,16 @@ TEST_F(SetupWindowTest, CaptionTabOrderAndFocusOnTheButton) {
   EXPECT_TRUE(option.state.testFlag(QStyle::State_KeyboardFocusChange));
   std::vector<QString> order;
   QWidget* at = Button();
-  for (int i = 0; i < 17; ++i) {
+  for (int i = 0; i < 24; ++i) {
     at = at->nextInFocusChain();
     while (at->focusPolicy() == Qt::NoFocus) at = at->nextInFocusChain();
     order.push_back(at->objectName());
   }
   // Down the first column, then down the second; 浏览… right after its field.
-  EXPECT_EQ(order, (std::vector<QString>{"Text1", "Command2", "Text2", "Text3", "Text4", "Combo1", "Text8", "Text9",
-                                         "Text10", "Text5", "Text6", "Text7", "Combo2", "Combo3", "Text11", "Text12",
+  // Then the check's fields, the same way, and 验算 after the button.
+  EXPECT_EQ(order, (std::vector<QString>{"Command3", "Text1", "Command2", "Text2", "Text3", "Text4", "Combo1", "Text8",
+                                         "Text9", "Text10", "Text5", "Text6", "Text7", "Combo2", "Combo3", "Text11",
+                                         "Text12", "Text13", "Text14", "Text15", "Text16", "Combo4", "Text17",
                                          "Command1"}));
   for (const auto& [name, text] : {std::pair{"Text9", "20°"}, {"Text10", "0"}, {"Text11", "7"}, {"Text12", ""}}) {
     EXPECT_EQ(Field(name)->text(), QString::fromUtf8(text)) << name;
@@ -394,6 +396,38 @@ TEST_F(SetupWindowTest, EnterWritesTheSheetAndOpensItInTheBrowser) {
   EXPECT_NE(ReadBytes(sheets[0]).find("异旋向"), std::string::npos);
   EXPECT_EQ(WaitForEditorLog(), sheets[0].string() + "\n");  // the fake xdg-open's log
   EXPECT_TRUE(window_->isVisible());
+}
+
+// 验算: the trains typed as the sheet mounts them write the check's sheet
+// and open it; a wrong one says its first fault in a box; an empty train
+// field names what is needed, with the focus on it.
+TEST_F(SetupWindowTest, TheCheckWritesItsSheetOrSaysWhatIsWrong) {
+  auto press_check = [&] {
+    return CloseMessageBoxDuring([&] {
+      auto* check = window_->findChild<QPushButton*>(QStringLiteral("Command3"));
+      check->setFocus();
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(check, &press);
+    });
+  };
+  Field("Text2")->setText("57");
+  Field("Text7")->setText("40");
+  window_->findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentText("左");
+  EXPECT_NE(press_check().toStdString().find("分齿挂轮“”须给出"), std::string::npos);
+  EXPECT_EQ(window_->focusWidget(), Field("Text13"));
+  Field("Text13")->setText("20/25*30/57");
+  Field("Text14")->setText("36/36");
+  Field("Text16")->setText("20/95*34/100");
+  window_->findChild<QComboBox*>(QStringLiteral("Combo4"))->setCurrentText("反向");
+  EXPECT_EQ(press_check(), "");
+  ASSERT_EQ(Pages().size(), 1u);
+  EXPECT_NE(Pages()[0].filename().string().find("验算-57齿-"), std::string::npos);
+  EXPECT_NE(ReadBytes(Pages()[0]).find("对，挂得上，挂轮都在库里"), std::string::npos);
+  EXPECT_EQ(WaitForEditorLog(), Pages()[0].string() + "\n");
+  window_->findChild<QComboBox*>(QStringLiteral("Combo4"))->setCurrentText("同向");
+  EXPECT_NE(press_check().toStdString().find("验算不对：差动挂轮的附加转动方向反了：应与工作台转向相反"),
+            std::string::npos);
+  EXPECT_EQ(Pages().size(), 2u);
 }
 
 // A differential far from its target still gives the sheet, and the window

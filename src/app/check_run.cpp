@@ -173,4 +173,27 @@ std::filesystem::path WriteCheckSheet(const CheckRunResult& run, const std::opti
                    file_name, DefaultCheckSheetName(run.job.teeth, StampText(now)));
 }
 
+std::optional<std::u16string> CheckWarning(const CheckRunResult& run) {
+  const CheckResult& c = run.check;
+  if (c.Right()) return std::nullopt;
+  std::string fault;
+  if (c.method == CheckMethod::Wrong) {
+    fault = c.indexes.num == run.job.teeth * c.indexes.den ? "螺旋齿轮要挂差动挂轮"
+                                                           : WrongIndexText(c.indexes, run.job.teeth);
+  } else if (c.differential && c.differential->direction_wrong) {
+    fault = std::string("差动挂轮的附加转动方向反了：应与工作台转向") + (c.differential->needed > 0 ? "相同" : "相反");
+  } else if (c.differential && c.differential->warning) {
+    fault = *c.differential->warning;
+  } else if (c.index_mounting) {
+    fault = "分齿挂轮挂不上：" + *c.index_mounting;
+  } else if (c.differential_mounting) {
+    fault = "差动挂轮挂不上：" + *c.differential_mounting;
+  } else {
+    std::string missing;
+    for (const std::int64_t gear : c.not_in_box) missing += (missing.empty() ? "" : "、") + std::to_string(gear);
+    fault = "挂轮库里没有（或不够）：" + missing;
+  }
+  return u"验算不对：" + FromUtf8(fault) + u"。验算单上有详情。";
+}
+
 }  // namespace kestrova

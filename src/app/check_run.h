@@ -36,6 +36,11 @@ struct CheckRunResult {
 // no failure: CheckRunResult::check says what is wrong.
 CheckRunResult CheckRun(const SetupTexts& job, const CheckTexts& trains);
 
+// What the window says over a check that is not right, its first fault:
+//   "验算不对：这组分齿挂轮分的是 56 齿，不是 57 齿。验算单上有详情。"
+// Nothing for a right one.
+std::optional<std::u16string> CheckWarning(const CheckRunResult& run);
+
 // Writes the check's sheet as WriteSetupSheet writes the set-up sheet: to
 // `file_name`, or as 验算-<z>齿-<YYYYMMDD-HHMMSS>.html where Marlune.txt goes.
 std::filesystem::path WriteCheckSheet(const CheckRunResult& run, const std::optional<std::u16string>& file_name,

@@ -1,5 +1,6 @@
 #include "app/window_description.h"
 
+#include "app/check_run.h"
 #include "app/jobs_run.h"
 #include "app/setup_run.h"
 
@@ -107,11 +108,40 @@ constexpr std::array kSetupControls = {
                        kSetupPoints, 29},
     ControlDescription{"Text12", ControlKind::TextField, u"", 5700, kTop + 7 * kRow, 1400, 375, kSetupPoints, 30,
                        Field::ThicknessDeviation},
-    ControlDescription{"Command1", ControlKind::Button, u"生成调整卡", 2400, kTop + 8 * kRow + 120, 2700, 570, 14,
-                       31},
+    // The check: the trains as the sheet's 挂法 prints them.
+    ControlDescription{"Label16", ControlKind::Label, u"验算已挂好的挂轮（按调整卡的挂法填）：", 150,
+                       kTop + 8 * kRow + 60, 6800, 360, kSetupPoints, 31},
+    ControlDescription{"Label17", ControlKind::Label, u"分齿挂轮：", 150, kTop + 9 * kRow + 30, 1600, 360,
+                       kSetupPoints, 32},
+    ControlDescription{"Text13", ControlKind::TextField, u"", 1800, kTop + 9 * kRow, 1800, 375, kSetupPoints, 33,
+                       Field::IndexTrain},
+    ControlDescription{"Label18", ControlKind::Label, u"e/f：", 150, kTop + 10 * kRow + 30, 1600, 360,
+                       kSetupPoints, 34},
+    ControlDescription{"Text14", ControlKind::TextField, u"", 1800, kTop + 10 * kRow, 1200, 375, kSetupPoints, 35,
+                       Field::EfPair},
+    ControlDescription{"Label19", ControlKind::Label, u"进给挂轮：", 150, kTop + 11 * kRow + 30, 1600, 360,
+                       kSetupPoints, 36},
+    ControlDescription{"Text15", ControlKind::TextField, u"", 1800, kTop + 11 * kRow, 1200, 375, kSetupPoints, 37,
+                       Field::FeedGears},
+    ControlDescription{"Label20", ControlKind::Label, u"差动挂轮：", kSecond, kTop + 9 * kRow + 30, 1350, 360,
+                       kSetupPoints, 38},
+    ControlDescription{"Text16", ControlKind::TextField, u"", 5100, kTop + 9 * kRow, 2000, 375, kSetupPoints, 39,
+                       Field::DifferentialTrain},
+    ControlDescription{"Label21", ControlKind::Label, u"附加转动：", kSecond, kTop + 10 * kRow + 30, 1950, 360,
+                       kSetupPoints, 40},
+    ControlDescription{"Combo4", ControlKind::Choice, u"同向", 5700, kTop + 10 * kRow, 1100, 1200, kSetupPoints, 41,
+                       Field::Direction, u"同向|反向"},
+    ControlDescription{"Label22", ControlKind::Label, u"进给箱：", kSecond, kTop + 11 * kRow + 30, 1950, 360,
+                       kSetupPoints, 42},
+    ControlDescription{"Text17", ControlKind::TextField, u"", 5700, kTop + 11 * kRow, 1400, 375, kSetupPoints, 43,
+                       Field::FeedBox},
+    ControlDescription{"Command1", ControlKind::Button, u"生成调整卡", 900, kTop + 12 * kRow + 120, 2700, 570, 14,
+                       44},
+    ControlDescription{"Command3", ControlKind::SecondButton, u"验算", 3900, kTop + 12 * kRow + 120, 2400, 570,
+                       14, 45},
 };
 
-constexpr WindowDescription kSetupWindow{"SetupWindow", u"机床调整", 7200, kTop + 9 * kRow + 330, u"宋体",
+constexpr WindowDescription kSetupWindow{"SetupWindow", u"机床调整", 7200, kTop + 13 * kRow + 330, u"宋体",
                                          kSetupPoints, kSetupControls};
 
 // 调整总表: the machine and the job list, each with its 浏览…, and the
@@ -192,6 +222,18 @@ SetupTexts SetupTextsFrom(const std::function<std::u16string(std::string_view na
   take(Field::Shift, texts.shift);
   take(Field::Grade, texts.grade);
   take(Field::ThicknessDeviation, texts.thickness_deviation);
+  return texts;
+}
+
+CheckTexts CheckTextsFrom(const std::function<std::u16string(std::string_view name)>& text_of) {
+  CheckTexts texts;
+  auto take = [&](Field field, std::u16string& into) { into = text_of(FieldControlName(kSetupWindow, field)); };
+  take(Field::IndexTrain, texts.index);
+  take(Field::EfPair, texts.ef);
+  take(Field::DifferentialTrain, texts.differential);
+  take(Field::Direction, texts.direction);
+  take(Field::FeedGears, texts.feed_gears);
+  take(Field::FeedBox, texts.feed_box);
   return texts;
 }
 

@@ -24,7 +24,9 @@ namespace kestrova {
 // (a bar, jobs done out of all), and a Cancel button (取消) stops it; while it
 // runs every other control takes no input. Cancel takes no keyboard focus,
 // so that a key pressed during the run never stops it by chance.
-enum class ControlKind { Label, TextField, Choice, Button, Browse, Progress, Cancel };
+// A SecondButton runs the window's second action (验算 beside 生成调整卡):
+// Enter and Space press it where it has the focus, as the Button.
+enum class ControlKind { Label, TextField, Choice, Button, Browse, Progress, Cancel, SecondButton };
 
 struct ControlDescription {
   std::string_view name;     // the form designer's name, e.g. "Text1"
@@ -51,7 +53,8 @@ struct WindowDescription {
 const WindowDescription& Form6Description();
 
 // 机床调整, the window of kestrova-setup: the fields of a set-up in tab
-// order, then the button "生成调整卡", which holds the focus at start.
+// order, then those of a check (the trains as mounted), the button
+// "生成调整卡", which holds the focus at start, and "验算".
 const WindowDescription& SetupWindowDescription();
 
 // 调整总表, the window of kestrova-jobs: 机床文件 and 工件清单, each with its
@@ -73,6 +76,10 @@ std::vector<std::u16string_view> ChoiceTexts(std::u16string_view choices);
 // The set-up's texts as 机床调整's controls hold them, looked up by name.
 struct SetupTexts;
 SetupTexts SetupTextsFrom(const std::function<std::u16string(std::string_view name)>& text_of);
+
+// 机床调整's check fields (the trains as mounted), looked up by name.
+struct CheckTexts;
+CheckTexts CheckTextsFrom(const std::function<std::u16string(std::string_view name)>& text_of);
 
 // 调整总表's texts, looked up by name.
 struct JobsTexts;

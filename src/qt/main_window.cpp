@@ -147,6 +147,14 @@ DescribedWindow::DescribedWindow(const WindowDescription& form, QWidget* parent)
         button_ = new QPushButton(text, this);
         widget = button_;
         break;
+      case ControlKind::SecondButton: {
+        auto* second = new QPushButton(text, this);
+        second->setAutoDefault(false);
+        second->installEventFilter(this);
+        connect(second, &QPushButton::clicked, this, [this] { SecondPressed(); });
+        widget = second;
+        break;
+      }
       case ControlKind::Browse: {
         auto* browse = new QPushButton(text, this);
         browse->setAutoDefault(false);
@@ -290,10 +298,11 @@ bool DescribedWindow::eventFilter(QObject* watched, QEvent* event) {
     // mark whenever the window is activated.
     setAttribute(Qt::WA_KeyboardFocusChange);
   }
-  if (watched == button_ && event->type() == QEvent::KeyPress) {
+  auto* pressed = qobject_cast<QPushButton*>(watched);
+  if (pressed != nullptr && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      button_->click();
+      pressed->click();
       return true;
     }
   }

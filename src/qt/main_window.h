@@ -59,6 +59,8 @@ class DescribedWindow : public QWidget {
   void ShowProgress(std::size_t done, std::size_t total);
   // What a press of 取消 does.
   virtual void CancelPressed() {}
+  // What a press of the second button (验算) does.
+  virtual void SecondPressed() {}
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   QPushButton* button_ = nullptr;

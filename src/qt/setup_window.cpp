@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "app/check_run.h"
 #include "app/setup_run.h"
+#include "app/window_description.h"
 
 namespace kestrova {
 
@@ -17,6 +19,18 @@ void SetupWindow::Pressed() {
     const SetupResult result = SetupRun(texts);
     OpenSetupSheet(WriteSetupSheet(result, std::nullopt, std::chrono::system_clock::now()));
     warning = SetupWarning(result);
+  });
+  if (warning) ShowWarning(*warning);
+}
+
+void SetupWindow::SecondPressed() {
+  const SetupTexts texts = SetupTextsFrom([this](std::string_view name) { return ControlText(name); });
+  const CheckTexts trains = CheckTextsFrom([this](std::string_view name) { return ControlText(name); });
+  std::optional<std::u16string> warning;
+  RunShowingFailure([&] {
+    const CheckRunResult run = CheckRun(texts, trains);
+    OpenSetupSheet(WriteCheckSheet(run, std::nullopt, std::chrono::system_clock::now()));
+    warning = CheckWarning(run);
   });
   if (warning) ShowWarning(*warning);
 }

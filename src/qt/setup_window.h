@@ -14,6 +14,8 @@ class SetupWindow : public DescribedWindow {
 
  protected:
   void Pressed() override;
+  // 验算: the check's sheet of the trains typed, opened in the browser.
+  void SecondPressed() override;
 };
 
 }  // namespace kestrova

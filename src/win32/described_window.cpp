@@ -88,6 +88,7 @@ DescribedWindow::DescribedWindow(HINSTANCE instance, const WindowDescription& de
         style |= WS_TABSTOP | BS_DEFPUSHBUTTON;
         break;
       case ControlKind::Browse:
+      case ControlKind::SecondButton:
         type_name = L"BUTTON";
         style |= WS_TABSTOP | BS_PUSHBUTTON;
         break;
@@ -149,6 +150,13 @@ void DescribedWindow::Layout(int dpi) {
   for (HFONT font : old_fonts) DeleteObject(font);
 }
 
+bool DescribedWindow::IsSecondButton(HWND control) const {
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    if (controls_[i] == control) return description_.controls[i].kind == ControlKind::SecondButton;
+  }
+  return false;
+}
+
 int DescribedWindow::Run(int show) {
   ShowWindow(window_, show);
   UpdateWindow(window_);
@@ -158,6 +166,10 @@ int DescribedWindow::Run(int show) {
     // Enter (the main key or the keypad's) presses the focused button.
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && message.hwnd == button_) {
       Pressed();
+      continue;
+    }
+    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && IsSecondButton(message.hwnd)) {
+      SecondPressed();
       continue;
     }
     // Tab, Shift+Tab and Space on the button as in a dialog.
@@ -196,6 +208,10 @@ LRESULT DescribedWindow::Handle(UINT message, WPARAM w, LPARAM l) {
           }
           if (description_.controls[i].kind == ControlKind::Cancel) {
             CancelPressed();
+            return 0;
+          }
+          if (description_.controls[i].kind == ControlKind::SecondButton) {
+            SecondPressed();
             return 0;
           }
         }

@@ -47,6 +47,8 @@ class DescribedWindow {
   void ShowProgress(std::size_t done, std::size_t total);
   // What a press of 取消 does.
   virtual void CancelPressed() {}
+  // What a press of the second button (验算) does.
+  virtual void SecondPressed() {}
   // A run's messages, posted from its thread to the window: kRunProgress
   // (w: done, l: total) and kRunFinished.
   static constexpr UINT kRunProgress = WM_APP + 1;
@@ -55,6 +57,7 @@ class DescribedWindow {
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+  bool IsSecondButton(HWND control) const;
   LRESULT Handle(UINT message, WPARAM w, LPARAM l);
   void Layout(int dpi);
   HFONT SongFont(double points, int dpi);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/calculation_run.h"
+#include "app/check_run.h"
 #include "app/jobs_run.h"
 #include "app/setup_run.h"
 
@@ -30,6 +31,18 @@ void SetupWindow::Pressed() {
     const SetupResult result = SetupRun(texts);
     OpenSetupSheet(WriteSetupSheet(result, std::nullopt, std::chrono::system_clock::now()));
     warning = SetupWarning(result);
+  });
+  if (warning) ShowWarning(*warning);
+}
+
+void SetupWindow::SecondPressed() {
+  const SetupTexts texts = SetupTextsFrom([this](std::string_view name) { return ControlText(name); });
+  const CheckTexts trains = CheckTextsFrom([this](std::string_view name) { return ControlText(name); });
+  std::optional<std::u16string> warning;
+  RunShowingFailure([&] {
+    const CheckRunResult run = CheckRun(texts, trains);
+    OpenSetupSheet(WriteCheckSheet(run, std::nullopt, std::chrono::system_clock::now()));
+    warning = CheckWarning(run);
   });
   if (warning) ShowWarning(*warning);
 }

@@ -32,6 +32,8 @@ class SetupWindow : public DescribedWindow {
 
  protected:
   void Pressed() override;
+  // 验算: the check's sheet of the trains typed, opened in the browser.
+  void SecondPressed() override;
 };
 
 // 调整总表, the window of kestrova-jobs.exe: the button writes the overview
