@@ -33,7 +33,7 @@ xdotool key Tab Tab Tab
 check "Tab goes to the tooth count's field" "[ \"\$(wine '$probe' --setup focus | tr -d '\r')\" = Text2 ]"
 xdotool type --delay 100 57
 check "57 stands in the field" "wait_for 5 \"[ \\\"\\\$(wine '$probe' --setup text Text2 | tr -d '\r')\\\" = 57 ]\""
-for _ in $(seq 14); do xdotool key Tab; done
+for _ in $(seq 20); do xdotool key Tab; done
 check "Tab reaches the button last" "[ \"\$(wine '$probe' --setup focus | tr -d '\r')\" = Command1 ]"
 xdotool key Return
 check "Enter writes the sheet beside d:\\Marlune.txt" "wait_for 30 '[ \$(sheets) -eq 1 ]'"
@@ -70,6 +70,18 @@ check "naming the grade's range" "grep -q '精度等级“13”须为 0 到 12 �
 xdotool key Return
 check "the focus is in 精度等级" \
   "wait_for 5 \"[ \\\"\\\$(wine '$probe' --setup focus | tr -d '\r')\\\" = Text11 ]\""
+
+# 验算: the shop example's rank 1 typed back writes the check's sheet.
+checks() { find "$drive" -maxdepth 1 -name '验算-57齿-*.html' | wc -l; }
+wine "$probe" --setup set-text Text11 7
+wine "$probe" --setup set-text Text13 '20/25*30/57'
+wine "$probe" --setup set-text Text14 36/36
+wine "$probe" --setup set-text Text16 '20/95*34/100'
+wine "$probe" --setup click Command3
+check "验算 writes the check's sheet" "wait_for 30 '[ \$(checks) -eq 1 ]'"
+check_sheet=$(find "$drive" -maxdepth 1 -name '验算-57齿-*.html' | head -1)
+check "which says the set-up is right" "grep -q '对，挂得上，挂轮都在库里' '$check_sheet'"
+screenshot setup-check-window.png
 
 pkill -f "kestrova-setup.exe" 2>/dev/null || true
 [ $failures -eq 0 ]

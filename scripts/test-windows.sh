@@ -131,6 +131,46 @@ check "twelve jobs, three by differential indexing, 101 and 113 to buy" \
 sys.exit(0 if len(d[\"jobs\"]) == 12 and s[\"differential\"] == 3 and \
 [g[\"teeth\"] for g in s[\"gears_to_buy\"]] == [101, 113] else 1)' '$scratch/jobs.json'"
 
+echo "== kestrova-cli.exe check: every rank of setup typed back checks as right; a changed gear is named"
+cp "$root/examples/挂轮库.txt" "$work/"
+cat >"$scratch/check_back.py" <<'PY'
+import json, subprocess, sys
+cli, work = sys.argv[1], sys.argv[2]
+def run(args):
+    done = subprocess.run(["wine", cli] + args, cwd=work, capture_output=True)
+    return done.returncode, done.stdout.decode("utf-8", "replace")
+pair = lambda two: "%d/%d" % tuple(two)
+train = lambda g: "%d/%d*%d/%d" % tuple(g)
+bad = 0
+for job in (["--teeth", "57", "--face-width", "40", "--hand", "左"],
+            ["--teeth", "113", "--module", "3", "--face-width", "40"],
+            ["--teeth", "113", "--module", "3", "--angle", "0", "--feed-direction", "向上"]):
+    status, out = run(["setup", "--json"] + job)
+    doc = json.loads(out)
+    for rank in doc["setups"]:
+        args = ["check", "--json", "--index", train(rank["index"]["mount"]),
+                "--ef", "%d/%d" % (rank["index"]["e"], rank["index"]["f"])] + job
+        if rank["differential"]:
+            args += ["--differential", train(rank["differential"]["mount"]), "--direction", rank["direction"]]
+        if rank["delta"]:
+            args += ["--feed-gears", pair(doc["feed"]["gears"]), "--feed-box", pair(doc["feed"]["box"])]
+        status, out = run(args)
+        back = json.loads(out)
+        same = status == 0 and back["method"] == doc["method"] and back["delta"] == rank["delta"] and \
+            (not rank["differential"] or abs(back["differential"]["error"] - rank["differential"]["error"]) <= 1e-15)
+        if not same:
+            bad += 1
+            print("not the same:", job, rank["rank"], status, out[:300])
+status, out = run(["check", "--teeth", "57", "--ef", "36/36", "--index", "20/25*28/57",
+                   "--differential", "20/95*34/100", "--direction", "opposite"])
+if status != 1 or "这组分齿挂轮分的是 61.07 齿，不是 57 齿" not in out:
+    bad += 1
+    print("the changed gear:", status, out)
+sys.exit(1 if bad else 0)
+PY
+check "setup's ranks check back as right, and 20/25*28/57 divides 61.07 teeth" \
+  "python3 '$scratch/check_back.py' '$cli' '$work'"
+
 echo "== kestrova.exe, the window, driven as an operator would"
 export KESTROVA_BUILD=$build KESTROVA_SCRATCH=$scratch KESTROVA_WORK=$work KESTROVA_DRIVE=$drive \
   KESTROVA_EXPECTED_GBK=$scratch/expected.gbk
