@@ -69,6 +69,27 @@ for case in "57 long" "97 shaft" "113 longindexing"; do
   [ "$pages" = 1 ] || { echo "the sheet of z = $1 ($2) prints on $pages pages, not one"; exit 1; }
   pdftoppm -r 60 -png -singlefile "$out/$2.pdf" "$out/$2"
 done
+# The check's sheet (验算) of the worst: rank 1 of z = 113 by differential
+# indexing on the long-named machine in the deep folder, typed back.
+(cd "$deep" && "$root/build/src/cli/kestrova-cli" setup --teeth 113 --face-width 40 --json >"$out/long113.json")
+read -r index ef differential direction gears box < <(python3 -c '
+import json, sys
+d = json.load(open(sys.argv[1])); r = d["setups"][0]
+t = lambda g: "%d/%d*%d/%d" % tuple(g)
+print(t(r["index"]["mount"]), "%d/%d" % (r["index"]["e"], r["index"]["f"]), t(r["differential"]["mount"]),
+      r["direction"], "%d/%d" % tuple(d["feed"]["gears"]), "%d/%d" % tuple(d["feed"]["box"]))' "$out/long113.json")
+(cd "$deep" && "$root/build/src/cli/kestrova-cli" check --teeth 113 --face-width 40 --index "$index" --ef "$ef" \
+  --differential "$differential" --direction "$direction" --feed-gears "$gears" --feed-box "$box" \
+  --sheet "$out/check.html" >/dev/null)
+pages=$(pdf_pages check)
+[ "$pages" = 1 ] || { echo "the check's sheet prints on $pages pages, not one"; exit 1; }
+pdftotext -layout "$out/check.pdf" "$out/check.txt"
+for part in "滚齿机调整验算" "差动分齿" "对，挂得上，挂轮都在库里"; do
+  grep -qF -- "$part" "$out/check.txt" || { echo "the check's sheet lacks: $part"; exit 1; }
+done
+pdftoppm -r 60 -png -singlefile "$out/check.pdf" "$out/check"
+echo "ok   the check's sheet of a differential indexing typed back, on the long-named machine: one A4 page: $out/check.png"
+
 # Differential indexing: the prime 113 on the shop box.
 (cd "$out" && "$root/build/src/cli/kestrova-cli" setup --teeth 113 --angle 0 --face-width 40 \
   --sheet "$out/indexing.html" >/dev/null)
