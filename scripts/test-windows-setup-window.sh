@@ -28,8 +28,8 @@ check "the hands offer 右 at start" "[ \"\$(wine '$probe' --setup text Combo1 |
 focus_window
 screenshot setup-window.png
 
-# z typed into its field (after 机床文件 and its 浏览…), then back to the button and Enter.
-xdotool key Tab Tab Tab
+# z typed into its field (after 验算, 机床文件 and its 浏览…), then back to the button and Enter.
+xdotool key Tab Tab Tab Tab
 check "Tab goes to the tooth count's field" "[ \"\$(wine '$probe' --setup focus | tr -d '\r')\" = Text2 ]"
 xdotool type --delay 100 57
 check "57 stands in the field" "wait_for 5 \"[ \\\"\\\$(wine '$probe' --setup text Text2 | tr -d '\r')\\\" = 57 ]\""
