@@ -188,7 +188,7 @@ if [ -x "$root/build/src/qt/kestrova-setup" ]; then
   xvfb=$!
   for _ in $(seq 1 100); do [ -s "$out/display" ] && break; sleep 0.1; done
   export DISPLAY=:$(cat "$out/display")
-  for case in "kestrova-setup 机床调整 setup-window 480x356" "kestrova-jobs 调整总表 jobs-window 480x172"; do
+  for case in "kestrova-setup 机床调整 setup-window 480x500" "kestrova-jobs 调整总表 jobs-window 480x172"; do
     set -- $case
     (cd "$out" && LANG=zh_CN.UTF-8 "$root/build/src/qt/$1" >/dev/null 2>&1) &
     window=$!
