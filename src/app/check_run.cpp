@@ -196,4 +196,10 @@ std::optional<std::u16string> CheckWarning(const CheckRunResult& run) {
   return u"验算不对：" + FromUtf8(fault) + u"。验算单上有详情。";
 }
 
+std::optional<std::u16string> CheckAndOpenSheet(const SetupTexts& job, const CheckTexts& trains) {
+  const CheckRunResult run = CheckRun(job, trains);
+  OpenSetupSheet(WriteCheckSheet(run, std::nullopt, std::chrono::system_clock::now()));
+  return CheckWarning(run);
+}
+
 }  // namespace kestrova

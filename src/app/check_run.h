@@ -41,6 +41,10 @@ CheckRunResult CheckRun(const SetupTexts& job, const CheckTexts& trains);
 // Nothing for a right one.
 std::optional<std::u16string> CheckWarning(const CheckRunResult& run);
 
+// 验算 in a window: the check of the texts, its sheet written where
+// Marlune.txt goes and opened in the browser; gives CheckWarning's text.
+std::optional<std::u16string> CheckAndOpenSheet(const SetupTexts& job, const CheckTexts& trains);
+
 // Writes the check's sheet as WriteSetupSheet writes the set-up sheet: to
 // `file_name`, or as 验算-<z>齿-<YYYYMMDD-HHMMSS>.html where Marlune.txt goes.
 std::filesystem::path WriteCheckSheet(const CheckRunResult& run, const std::optional<std::u16string>& file_name,

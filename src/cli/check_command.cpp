@@ -237,14 +237,7 @@ int CheckCommand(std::vector<std::string> arguments) {
     const CheckRunResult run = CheckRun(parsed.texts, parsed.trains);
     std::optional<std::filesystem::path> sheet;
     if (parsed.write_sheet) sheet = WriteCheckSheet(run, parsed.sheet, std::chrono::system_clock::now());
-    std::optional<RunFailure> browser_failure;
-    if (sheet && parsed.open_sheet) {
-      try {
-        OpenSetupSheet(*sheet);
-      } catch (const RunFailure& failure) {
-        browser_failure = failure;
-      }
-    }
+    const std::optional<RunFailure> browser_failure = OpenWrittenSheet(sheet, parsed.open_sheet);
     const int status = Deliver(
         parsed.as_json,
         [&] {

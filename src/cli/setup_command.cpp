@@ -102,15 +102,7 @@ int SetupCommand(std::vector<std::string> arguments) {
     const SetupResult result = SetupRun(parsed.texts, parsed.method);
     std::optional<std::filesystem::path> sheet;
     if (parsed.write_sheet) sheet = WriteSetupSheet(result, parsed.sheet, std::chrono::system_clock::now());
-    // The sheet is written: a browser that does not start must not hide it.
-    std::optional<RunFailure> browser_failure;
-    if (sheet && parsed.open_sheet) {
-      try {
-        OpenSetupSheet(*sheet);
-      } catch (const RunFailure& failure) {
-        browser_failure = failure;
-      }
-    }
+    const std::optional<RunFailure> browser_failure = OpenWrittenSheet(sheet, parsed.open_sheet);
     return Deliver(
         parsed.as_json,
         [&] {

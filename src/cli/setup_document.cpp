@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/setup_run.h"
 #include "base/utf.h"
 #include "cli/terminal.h"
 #include "platform/file.h"
@@ -287,5 +288,15 @@ json SetupDocument(const SetupResult& result) {
 
 
 std::string PathText(const std::filesystem::path& path) { return Path(path); }
+
+std::optional<RunFailure> OpenWrittenSheet(const std::optional<std::filesystem::path>& sheet, bool open) {
+  if (!sheet || !open) return std::nullopt;
+  try {
+    OpenSetupSheet(*sheet);
+  } catch (const RunFailure& failure) {
+    return failure;
+  }
+  return std::nullopt;
+}
 
 }  // namespace kestrova::cli

@@ -27,11 +27,7 @@ void SetupWindow::SecondPressed() {
   const SetupTexts texts = SetupTextsFrom([this](std::string_view name) { return ControlText(name); });
   const CheckTexts trains = CheckTextsFrom([this](std::string_view name) { return ControlText(name); });
   std::optional<std::u16string> warning;
-  RunShowingFailure([&] {
-    const CheckRunResult run = CheckRun(texts, trains);
-    OpenSetupSheet(WriteCheckSheet(run, std::nullopt, std::chrono::system_clock::now()));
-    warning = CheckWarning(run);
-  });
+  RunShowingFailure([&] { warning = CheckAndOpenSheet(texts, trains); });
   if (warning) ShowWarning(*warning);
 }
 
