@@ -67,8 +67,7 @@ CheckRunResult CheckRun(const SetupTexts& job_texts, const CheckTexts& texts) {
         {&texts.feed_gears, Field::FeedGears, u"进给挂轮"}, {&texts.feed_box, Field::FeedBox, u"进给箱"}}) {
     RequireNoControlCharacter(*text, field, label);
   }
-  SetupTexts read_texts = job_texts;
-  SetupJob job = ReadSetupJob(read_texts);
+  SetupJob job = ReadSetupJob(job_texts);
   CheckRunResult run;
   const MachineProfile& profile = job.result.profile;
   CheckProblem& p = run.problem;
