@@ -27,7 +27,7 @@ packages=(
   xdg-utils x11-utils
   xvfb xauth
   clang libclang-rt-14-dev
-  libtomlplusplus-dev libcsv-dev
+  libtomlplusplus-dev libcsv-dev libfmt-dev libfast-float-dev
   locales man-db groff-base libxml2-utils
 )
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/number_chars.h"
 #include "base/utf.h"
 #include "cli/terminal.h"
 #include "setup/figure_text.h"
@@ -14,12 +15,8 @@ namespace {
 
 using nlohmann::json;
 
-// `value` by std::to_chars in `format` with `precision`.
-std::string Number(double value, std::chars_format format, int precision) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
-  return std::string(buffer, result.ptr);
-}
+// `value` in `format` with `precision`, as std::to_chars writes it.
+std::string Number(double value, std::chars_format format, int precision) { return ToChars(value, format, precision); }
 
 std::string Gears(const std::array<double, 4>& g) {
   auto whole = [](double v) { return Number(v, std::chars_format::general, 15); };

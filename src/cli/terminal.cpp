@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "base/number_chars.h"
 #include "base/utf.h"
 #include "convert/field_text.h"
 #include "platform/command_line.h"
@@ -76,7 +77,7 @@ double StrictNumber(std::string_view option, const std::string& text, double min
   double value = 0;
   const char* first = text.data();
   const char* last = text.data() + text.size();
-  const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+  const auto [end, ec] = FromChars(first, last, value, std::chars_format::general);
   const bool decimal = text.find_first_not_of("0123456789.eE-") == std::string::npos;
   const bool in_range = above ? value > minimum : value >= minimum;
   if (text.empty() || !decimal || ec != std::errc{} || end != last || !std::isfinite(value) || !in_range) {

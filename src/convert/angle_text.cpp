@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "base/number_chars.h"
 #include "convert/field_text.h"
 
 #include "convert/leading_number.h"
@@ -54,8 +55,8 @@ std::optional<double> AngleOfWholeText(std::u16string_view typed) {
       digits += static_cast<char>(text[i++]);
     }
     double value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
-                                              std::chars_format::fixed);
+    const auto [end, error] = FromChars(digits.data(), digits.data() + digits.size(), value,
+                                        std::chars_format::fixed);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
     skip_blanks();
     int part = -1;

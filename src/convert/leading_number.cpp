@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "base/number_chars.h"
 #include "base/run_failure.h"
 
 namespace kestrova {
@@ -50,7 +51,7 @@ double ConvertNumber(std::string_view number) {
     number.remove_prefix(1);  // from_chars takes no "+"; the sign is put back below.
   }
   double value = 0;
-  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  const auto [end, ec] = FromChars(number.data(), number.data() + number.size(), value);
   if (ec == std::errc::result_out_of_range) {
     // Overflow or underflow? Estimate the decimal exponent of the leading digit.
     const std::size_t e_at = number.find_first_of("eE");
@@ -109,9 +110,8 @@ bool ExactNumber(std::string_view text, double& value) {
 }
 
 std::u16string NumberText15(double x) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 15);
-  return std::u16string(buffer, result.ptr);
+  const std::string text = ToChars(x, std::chars_format::general, 15);
+  return std::u16string(text.begin(), text.end());
 }
 
 double ReadBackNumber(double x) { return LeadingNumber(NumberText15(x)); }

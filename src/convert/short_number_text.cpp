@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/number_chars.h"
 #include "convert/leading_number.h"
 #include "base/run_failure.h"
 
@@ -16,11 +17,9 @@ std::u16string ShortNumberText(float x) {
   if (std::isinf(x)) return text + u"inf";
 
   // Seven significant digits of the exact value, the eighth rounded half to even.
-  char buffer[32];
   const double magnitude = std::fabs(static_cast<double>(x));
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 6);
-  const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  const std::string text6 = ToChars(magnitude, std::chars_format::scientific, 6);
+  const std::string_view scientific = text6;
   const std::size_t e_at = scientific.find('e');
   int exponent = 0;
   std::from_chars(scientific.data() + e_at + (scientific[e_at + 1] == '+' ? 2 : 1),

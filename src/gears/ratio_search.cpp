@@ -231,7 +231,7 @@ KWindow WindowOfK(double x, double target_ratio, double threshold) {
 
 // A double's bits as an unsigned number in the order of the values.
 std::uint64_t OrderedBits(double value) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = __builtin_bit_cast(std::uint64_t, value);
   return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
 }
 

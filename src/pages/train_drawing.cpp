@@ -1,5 +1,6 @@
 #include "pages/train_drawing.h"
 
+#include "base/number_chars.h"
 #include "base/utf.h"
 #include "setup/figure_text.h"
 
@@ -15,10 +16,7 @@ namespace {
 
 // A coordinate or a length in the drawing: three decimals of a millimetre.
 std::string Mm(double value) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::round(value * 1000) / 1000,
-                                 std::chars_format::fixed, 3).ptr;
-  std::string text(buffer, end);
+  std::string text = ToChars(std::round(value * 1000) / 1000, std::chars_format::fixed, 3);
   text.erase(text.find_last_not_of('0') + 1);
   if (text.back() == '.') text.pop_back();
   return text == "-0" ? "0" : text;

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <string>
 
+#include "base/number_chars.h"
 #include "setup/accuracy.h"
 #include "setup/machine_profile.h"
 #include "setup/setup_result.h"
@@ -14,19 +15,12 @@
 namespace kestrova {
 
 std::string ShortestText(double value) {
-  char buffer[64];
   // A whole number reads as one (1000000, not 1e+06), as long as it is exact.
-  if (value == std::trunc(value) && std::fabs(value) < 1e15) {
-    return std::string(buffer,
-                       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0).ptr);
-  }
-  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+  if (value == std::trunc(value) && std::fabs(value) < 1e15) return ToChars(value, std::chars_format::fixed, 0);
+  return ToChars(value);
 }
 
-std::string PlainText(double value) {
-  char buffer[400];
-  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr);
-}
+std::string PlainText(double value) { return ToChars(value, std::chars_format::fixed); }
 
 // The note on a wanted feed the machine has not got: "，超出本机床的进给 0.08–3.2，用最近的".
 std::string FeedBeyondText(const FeedChoice& feed) {
@@ -35,22 +29,17 @@ std::string FeedBeyondText(const FeedChoice& feed) {
 }
 
 std::string FixedText(double value, int decimals) {
-  char buffer[400];
-  std::string text(buffer,
-                   std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr);
+  const std::string text = ToChars(value, std::chars_format::fixed, decimals);
   return text.find_first_not_of("-0.") == std::string::npos && text[0] == '-' ? text.substr(1) : text;
 }
 
 std::string SignificantText(double value, int digits) {
   if (value == 0 || !std::isfinite(value)) return ShortestText(value == 0 ? 0.0 : value);
-  char buffer[64];
-  const std::string scientific(
-      buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1).ptr);
+  const std::string scientific = ToChars(value, std::chars_format::scientific, digits - 1);
   const std::size_t e = scientific.find('e');
   const int exponent = std::stoi(scientific.substr(e + 1));
   if (exponent >= -3 && exponent < 3) {
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                                             std::max(0, digits - 1 - exponent)).ptr);
+    return ToChars(value, std::chars_format::fixed, std::max(0, digits - 1 - exponent));
   }
   static const char* const kSuperscripts[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
   std::string power = exponent < 0 ? "⁻" : "";

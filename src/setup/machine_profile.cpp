@@ -9,6 +9,7 @@
 
 #include <toml++/toml.h>
 
+#include "base/number_chars.h"
 #include "base/run_failure.h"
 #include "base/utf.h"
 #include "convert/field_text.h"
@@ -133,9 +134,7 @@ class ProfileReader {
       written = std::to_string(value);
     } else if (node.is_floating_point()) {
       const double value = *node.value<double>();
-      char buffer[64];
-      const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-      written.assign(buffer, end);
+      written = ToChars(value);
       if (std::isfinite(value) && value > 0) constant = ConstantOfText(written);
     } else if (node.is_string()) {
       written = *node.value<std::string>();
