@@ -138,29 +138,19 @@ CheckRunResult CheckRun(const SetupTexts& job_texts, const CheckTexts& texts) {
     if (std::find(profile.feed_box.begin(), profile.feed_box.end(), *box) == profile.feed_box.end()) {
       Invalid(Field::FeedBox, u"进给箱", texts.feed_box, u"不是本机床进给箱的一档（机床文件的 feed_box）");
     }
-    FeedChoice feed;
-    std::tie(feed.a1, feed.b1) = *gears;
-    std::tie(feed.g1, feed.g2) = *box;
-    feed.mm_per_turn = *profile.feed_constant * (static_cast<double>(feed.a1) / static_cast<double>(feed.b1)) *
-                       (static_cast<double>(feed.g1) / static_cast<double>(feed.g2));
-    feed.wanted = feed.lowest = feed.highest = feed.mm_per_turn;
-    feed.exact = Times(*profile.feed_exact, feed.a1 * feed.g1, feed.b1 * feed.g2);
+    const FeedChoice feed = FeedOf(profile, gears->first, gears->second, box->first, box->second);
     run.feed = feed;
     p.indexing.feed_mm = feed.mm_per_turn;
     p.indexing.feed_exact = feed.exact;
   }
+  run.check = CheckSetup(p);
   // Differential indexing's share depends on the feed.
-  const Fraction indexes = IndexedTeeth(p.index_constant, p.index_constant_den, p.starts, p.e, p.f, p.index);
-  const bool near = indexes.num != p.teeth * indexes.den &&
-                    std::fabs(static_cast<double>(indexes.num) / static_cast<double>(indexes.den) -
-                              static_cast<double>(p.teeth)) <= 1;
-  if (near && p.differential && !run.feed) {
+  if (run.check.needs_feed) {
     throw RunFailure(FailureKind::InvalidArgument,
                      u"这组分齿挂轮分的不是 " + AsciiText(std::to_string(p.teeth)) +
                          u" 齿，是差动分齿：验算它须给出进给挂轮 a1/b1 和进给箱 g1/g2（命令行 --feed-gears、--feed-box）",
                      Field::FeedGears);
   }
-  run.check = CheckSetup(p);
   run.job = std::move(job.result);
   return run;
 }

@@ -25,11 +25,15 @@ namespace {
   throw RunFailure(kind, std::u16string(label) + u"“" + Excerpt(text) + u"”" + std::u16string(rule), field);
 }
 
+// A whole-number field, read whole, within least..most; `note` follows the rule.
 std::int64_t WholeNumber(std::u16string_view typed, FailureKind kind, Field field, std::u16string_view label,
-                         std::int64_t most) {
+                         std::int64_t most, std::int64_t least = 1, std::u16string_view note = {}) {
   const std::optional<double> value = NumberOfWholeText(typed);
-  if (!value || !(*value >= 1 && *value <= static_cast<double>(most)) || *value != std::floor(*value)) {
-    Invalid(kind, field, label, typed, u"须为 1 到 " + AsciiText(std::to_string(most)) + u" 的整数");
+  if (!value || !(*value >= static_cast<double>(least) && *value <= static_cast<double>(most)) ||
+      *value != std::floor(*value)) {
+    Invalid(kind, field, label, typed,
+            u"须为 " + AsciiText(std::to_string(least)) + u" 到 " + AsciiText(std::to_string(most)) + u" 的整数" +
+                std::u16string(note));
   }
   return static_cast<std::int64_t>(*value);
 }
@@ -112,13 +116,9 @@ GearCard ReadGearCard(const SetupTexts& texts, const SetupResult& result) {
     Invalid(FailureKind::InvalidArgument, Field::Standard, u"精度标准", texts.standard,
             u"须为 2008（GB/T 10095.1-2008）或 2013（ISO 1328-1:2013）");
   }
-  const double low = LowestGrade(standard), high = HighestGrade(standard);
-  const std::optional<double> grade = NumberOfWholeText(texts.grade);
-  if (!grade || !(*grade >= low && *grade <= high) || *grade != std::floor(*grade)) {
-    Invalid(FailureKind::InvalidArgument, Field::Grade, u"精度等级", texts.grade,
-            u"须为 " + FromUtf8(ShortestText(low)) + u" 到 " + FromUtf8(ShortestText(high)) + u" 的整数（" +
-                FromUtf8(StandardName(standard)) + u"）");
-  }
+  const std::int64_t grade = WholeNumber(texts.grade, FailureKind::InvalidArgument, Field::Grade, u"精度等级",
+                                         HighestGrade(standard), LowestGrade(standard),
+                                         u"（" + FromUtf8(StandardName(standard)) + u"）");
   if (!texts.thickness_deviation.empty()) {
     card.thickness_deviation_um = Deviations(texts.thickness_deviation);
     // Beyond what a shift may be, the formulas no longer describe the tooth.
@@ -132,14 +132,11 @@ GearCard ReadGearCard(const SetupTexts& texts, const SetupResult& result) {
   }
   std::optional<int> span;
   if (!texts.span.empty()) {
-    const double most = static_cast<double>(result.teeth - 1);
-    if (most < 2) Invalid(FailureKind::InvalidArgument, Field::Span, u"跨齿数k", texts.span, u"无从谈起：齿数少于 3");
-    const std::optional<double> k = NumberOfWholeText(texts.span);
-    if (!k || !(*k >= 2 && *k <= most) || *k != std::floor(*k)) {
-      Invalid(FailureKind::InvalidArgument, Field::Span, u"跨齿数k", texts.span,
-              u"须为 2 到 " + FromUtf8(ShortestText(most)) + u" 的整数");
+    if (result.teeth < 3) {
+      Invalid(FailureKind::InvalidArgument, Field::Span, u"跨齿数k", texts.span, u"无从谈起：齿数少于 3");
     }
-    span = static_cast<int>(*k);
+    span = static_cast<int>(
+        WholeNumber(texts.span, FailureKind::InvalidArgument, Field::Span, u"跨齿数k", result.teeth - 1, 2));
     card.span_given = true;
   }
   const double rule_ball = std::round(kBallPerModule * form.module * 100) / 100;
@@ -155,7 +152,7 @@ GearCard ReadGearCard(const SetupTexts& texts, const SetupResult& result) {
   }
   card.geometry = GeometryOf(form);
   card.measurement = Measure({form, result.face_width_mm, span, card.ball, card.thickness_deviation_um});
-  card.accuracy = TolerancesOf(standard, static_cast<int>(*grade),
+  card.accuracy = TolerancesOf(standard, static_cast<int>(grade),
                                {result.teeth, card.geometry.reference_diameter, form.module, result.face_width_mm,
                                 form.helix_deg});
   return card;
@@ -374,8 +371,7 @@ SetupResult Run(const SetupTexts& typed, const SetupMachine* machine, MethodChoi
       }
       rank.mounting = SetupArrangement(row.a2, row.b2, row.c2, row.d2, result.mount_rule);
       rank.fits = rank.mounting.has_value();
-      rank.warning = DifferentialWarning(row.error, result.face_width_mm, result.inputs, teeth_ratio);
-      if (result.face_width_mm) JudgeRank(rank, *result.face_width_mm, limit);
+      FlagDifferential(rank, row.error, result.face_width_mm, result.inputs, limit, teeth_ratio);
     }
     for (std::size_t i = result.setups.size(); i < 3; ++i) {
       result.differential[i].rank = static_cast<int>(i) + 1;
@@ -394,8 +390,7 @@ SetupResult Run(const SetupTexts& typed, const SetupMachine* machine, MethodChoi
       if (rank.placeholder) continue;
       rank.mounting = SetupArrangement(rank.row.a2, rank.row.b2, rank.row.c2, rank.row.d2, result.mount_rule);
       rank.fits = rank.mounting.has_value();
-      rank.warning = DifferentialWarning(rank.row.error, result.face_width_mm, result.inputs);
-      if (result.face_width_mm) JudgeRank(rank, *result.face_width_mm, limit);
+      FlagDifferential(rank, rank.row.error, result.face_width_mm, result.inputs, limit);
     }
   }
   result.setting = SettingAngle(result.inputs.angle_deg, result.lead_angle_deg, result.hand, result.hob_hand);

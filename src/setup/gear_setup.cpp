@@ -65,6 +65,12 @@ void JudgeRank(RankSetup& rank, double face_width_mm, const HelixLimit& limit) {
   }
 }
 
+void FlagDifferential(RankSetup& rank, double ratio_error, std::optional<double> face_width_mm,
+                      const HelixInputs& inputs, const HelixLimit& limit, double teeth_ratio) {
+  rank.warning = DifferentialWarning(ratio_error, face_width_mm, inputs, teeth_ratio);
+  if (face_width_mm) JudgeRank(rank, *face_width_mm, limit);
+}
+
 std::array<RankSetup, 3> AnalyseRanks(const TopThree& table, double target_ratio, const HelixInputs& inputs,
                                       double pi, double clearance, std::optional<double> face_width_mm) {
   std::array<RankSetup, 3> ranks{};

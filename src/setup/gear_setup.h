@@ -91,6 +91,12 @@ struct HelixLimit {
 // Sets rank.verdict, rank.tolerance_share and rank.warning.
 void JudgeRank(RankSetup& rank, double face_width_mm, const HelixLimit& limit);
 
+// A differential's flags as every set-up and check gives them: the warning
+// of a far-off train (DifferentialWarning), then, with B, the grade's verdict
+// (JudgeRank), which replaces the 20 µm rule where fHβ exists.
+void FlagDifferential(RankSetup& rank, double ratio_error, std::optional<double> face_width_mm,
+                      const HelixInputs& inputs, const HelixLimit& limit, double teeth_ratio = 1);
+
 // The three ranks of `table`, for the target and inputs of its run:
 //   ranks[0].helix_angle_error_arcsec -> 0 for an exact hit
 std::array<RankSetup, 3> AnalyseRanks(const TopThree& table, double target_ratio, const HelixInputs& inputs,

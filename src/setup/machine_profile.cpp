@@ -243,25 +243,27 @@ MachineProfile ParseMachineProfile(std::string_view bytes, const std::filesystem
   return profile;
 }
 
+FeedChoice FeedOf(const MachineProfile& profile, std::int64_t a1, std::int64_t b1, std::int64_t g1, std::int64_t g2) {
+  const double feed = *profile.feed_constant * (static_cast<double>(a1) / static_cast<double>(b1)) *
+                      (static_cast<double>(g1) / static_cast<double>(g2));
+  FeedChoice choice{a1, b1, g1, g2, feed, feed, feed, feed};
+  if (profile.feed_exact) choice.exact = Times(*profile.feed_exact, a1 * g1, b1 * g2);
+  return choice;
+}
+
 std::optional<FeedChoice> ChooseFeed(const MachineProfile& profile, double wanted) {
   if (!profile.feed_constant) return std::nullopt;
   std::optional<FeedChoice> best;
   double lowest = INFINITY, highest = 0;
   for (const auto& [a1, b1] : profile.feed_gears) {
     for (const auto& [g1, g2] : profile.feed_box) {
-      const double feed = *profile.feed_constant * (static_cast<double>(a1) / static_cast<double>(b1)) *
-                          (static_cast<double>(g1) / static_cast<double>(g2));
-      lowest = std::min(lowest, feed);
-      highest = std::max(highest, feed);
-      if (!best || std::fabs(feed - wanted) < std::fabs(best->mm_per_turn - wanted)) {
-        best = FeedChoice{a1, b1, g1, g2, feed, wanted};
-      }
+      const FeedChoice candidate = FeedOf(profile, a1, b1, g1, g2);
+      lowest = std::min(lowest, candidate.mm_per_turn);
+      highest = std::max(highest, candidate.mm_per_turn);
+      if (!best || std::fabs(candidate.mm_per_turn - wanted) < std::fabs(best->mm_per_turn - wanted)) best = candidate;
     }
   }
-  if (best) {
-    best->lowest = lowest, best->highest = highest;
-    if (profile.feed_exact) best->exact = Times(*profile.feed_exact, best->a1 * best->g1, best->b1 * best->g2);
-  }
+  if (best) best->wanted = wanted, best->lowest = lowest, best->highest = highest;
   return best;
 }
 

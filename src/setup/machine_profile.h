@@ -74,6 +74,11 @@ struct FeedChoice {
   bool Beyond() const { return wanted < lowest || wanted > highest; }
 };
 
+// The feed of one feed train, F·(a1/b1)·(g1/g2) mm per table turn, and
+// exactly where the profile writes F exactly; `wanted`, `lowest` and
+// `highest` left at the feed itself.
+FeedChoice FeedOf(const MachineProfile& profile, std::int64_t a1, std::int64_t b1, std::int64_t g1, std::int64_t g2);
+
 // The machine's feed nearest to `wanted` mm per table turn, over every
 // (a1/b1, g1/g2), feed_gears outer and feed_box inner; ties go to the first.
 // Nothing when the profile gives no feed chain.

@@ -110,9 +110,12 @@ CheckResult CheckSetup(const CheckProblem& p) {
   if (delta.num == 0) {
     // A helical gear needs its differential.
     result.method = helix == 0 || p.differential ? CheckMethod::Exact : CheckMethod::Wrong;
-  } else if (off <= 1 && p.differential && p.indexing.feed_mm > 0) {
-    result.method = CheckMethod::Differential;
-    result.delta = delta;
+  } else if (off <= 1 && p.differential) {
+    result.needs_feed = !(p.indexing.feed_mm > 0);
+    if (!result.needs_feed) {
+      result.method = CheckMethod::Differential;
+      result.delta = delta;
+    }
   }
   result.index_mounting = MountingReason(p.index, p.mount_rule, {"a", "b", "c", "d"});
   std::vector<std::int64_t> used(p.index.begin(), p.index.end());
@@ -141,8 +144,7 @@ CheckResult CheckSetup(const CheckProblem& p) {
     if (p.face_width_mm) {
       rank.helix_deviation_um = LeadDeviationUm(checked.error, *p.face_width_mm, p.inputs, p.program_pi, teeth_ratio);
     }
-    rank.warning = DifferentialWarning(checked.error, p.face_width_mm, p.inputs, teeth_ratio);
-    if (p.face_width_mm) JudgeRank(rank, *p.face_width_mm, p.limit);
+    FlagDifferential(rank, checked.error, p.face_width_mm, p.inputs, p.limit, teeth_ratio);
     checked.helix_deviation_um = rank.helix_deviation_um;
     checked.warning = rank.warning;
     checked.verdict = rank.verdict;

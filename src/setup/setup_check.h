@@ -55,6 +55,9 @@ struct CheckResult {
   Fraction indexes;      // z_i = I·K·f·b·d/(e·a·c), reduced
   CheckMethod method = CheckMethod::Wrong;
   std::optional<Fraction> delta;  // z_i − z under differential indexing
+  // Within a tooth of z, with a differential but no feed train: differential
+  // indexing, which cannot be checked without the feed.
+  bool needs_feed = false;
   std::optional<CheckedDifferential> differential;
   std::optional<std::string> index_mounting;         // why it does not mount (UTF-8); none: it does
   std::optional<std::string> differential_mounting;
