@@ -4,16 +4,19 @@
 # With --windows, also what the Windows cross-build and its tests under Wine
 # need: MinGW-w64, Wine, and a Chinese locale for Wine's code page 936. With
 # --dist, what making and checking the packages needs; with --sheet, the
-# browser and PDF tools that check the set-up sheet.
+# browser and PDF tools that check the set-up sheet; with --web, Debian's
+# emscripten, libcsv's source and the browser that builds and tests the page.
 set -euo pipefail
 windows=false
 dist=false
 sheet=false
+web=false
 for option in "$@"; do
   case $option in
     --windows) windows=true ;;
     --dist) dist=true ;;
     --sheet) sheet=true ;;
+    --web) web=true ;;
     *) echo "install-deps: unknown option $option" >&2; exit 2 ;;
   esac
 done
@@ -34,6 +37,10 @@ packages=(
 if $windows; then
   packages+=(dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 fonts-wine procps
              librsvg2-bin imagemagick fonts-arphic-uming xdotool xclip)
+fi
+
+if $web; then
+  packages+=(emscripten chromium dpkg-dev)
 fi
 
 if $sheet; then
@@ -62,7 +69,7 @@ fi
 # its source package.
 libcsv_source=/usr/local/src/kestrova-libcsv
 needs_libcsv=false
-if $windows && [ ! -f "$libcsv_source/libcsv.c" ]; then
+if { $windows || $web; } && [ ! -f "$libcsv_source/libcsv.c" ]; then
   needs_libcsv=true
 fi
 if [ ${#missing[@]} -eq 0 ] && ! $needs_locale && ! $needs_libcsv; then

@@ -85,6 +85,11 @@ std::error_code File::Reserve(std::uint64_t size, std::uint64_t length) {
     return std::make_error_code(std::errc::file_too_large);
   }
   if (length == 0) return {};
+#ifdef __EMSCRIPTEN__
+  // Node's and the browser's file systems reserve nothing: the writer's
+  // rollback acts, as on any file system that cannot.
+  return {};
+#else
   for (;;) {
     if (::fallocate(Fd(handle_), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(size),
                     static_cast<off_t>(length)) == 0) {
@@ -95,6 +100,7 @@ std::error_code File::Reserve(std::uint64_t size, std::uint64_t length) {
     if (errno == EOPNOTSUPP || errno == ENOSYS) return {};
     return LastError();
   }
+#endif
 }
 
 std::error_code File::Read(std::span<char> buffer, std::size_t& got) {
