@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/jobs_run.h"
+#include "app/run_document.h"
 #include "app/window_description.h"
 #include "base/utf.h"
 #include "cli/commands.h"
@@ -197,31 +198,6 @@ void PrintJobs(const JobsResult& run) {
                 " 行的工件精确分齿");
     }
   }
-}
-
-json JobsDocument(const JobsResult& run, const std::vector<std::optional<std::filesystem::path>>& sheets,
-                  const std::vector<std::optional<RunFailure>>& sheet_failures) {
-  json jobs = json::array();
-  for (std::size_t i = 0; i < run.jobs.size(); ++i) {
-    const JobOutcome& job = run.jobs[i];
-    json entry = job.result ? SetupDocument(*job.result) : FailureDocument(*job.failure);
-    entry["line"] = job.line;
-    entry["name"] = ToUtf8(job.name);
-    if (i < sheets.size() && sheets[i]) entry["sheet"] = PathText(*sheets[i]);
-    if (i < sheet_failures.size() && sheet_failures[i]) {
-      entry["sheet"] = nullptr;
-      entry["sheet_error"] = FailureDocument(*sheet_failures[i])["error"];
-    }
-    jobs.push_back(entry);
-  }
-  json gears = json::array();
-  for (const GearForJobs& gear : run.summary.gears_to_buy) gears.push_back({{"teeth", gear.teeth}, {"jobs", gear.lines}});
-  return {{"jobs", jobs},
-          {"summary",
-           {{"exact", run.summary.exact},
-            {"differential", run.summary.differential},
-            {"failed", run.summary.failed},
-            {"gears_to_buy", gears}}}};
 }
 
 }  // namespace

@@ -23,10 +23,5 @@ std::optional<RunFailure> OpenWrittenSheet(const std::optional<std::filesystem::
 // The gear's own lines: the depth, W and k, M, the infeed and the grade.
 std::vector<std::string> GearCardLines(const GearCard& card, std::optional<double> face_width_mm);
 
-// The set-up as one JSON document: machine, workpiece, method, feed, setups…
-nlohmann::json SetupDocument(const SetupResult& result);
-
-// A path as printed: UTF-8, without "." and ".." steps.
-std::string PathText(const std::filesystem::path& path);
 
 }  // namespace kestrova::cli

@@ -98,16 +98,6 @@ void RequireFieldText(std::string_view option, const std::optional<std::string>&
                                      " holds a line break or another control character, which no field can hold")));
 }
 
-nlohmann::json FailureDocument(std::string_view kind, const std::u16string& message) {
-  return {{"error", {{"kind", std::string(kind)}, {"message", ToUtf8(message)}, {"add_gear", nullptr}}}};
-}
-
-nlohmann::json FailureDocument(const RunFailure& failure) {
-  nlohmann::json document = FailureDocument(KindId(failure.kind()), failure.message());
-  if (failure.gear_to_add()) document["error"]["add_gear"] = *failure.gear_to_add();
-  return document;
-}
-
 bool ParseCommandLine(CLI::App& app, std::vector<std::string> arguments, const Language& language) {
   try {
     std::reverse(arguments.begin(), arguments.end());  // CLI11 takes them last first

@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/run_document.h"
 #include "base/run_failure.h"
 
 namespace kestrova::cli {
@@ -74,10 +75,6 @@ double StrictNumber(std::string_view option, const std::string& text, double min
 void RequireFieldText(std::string_view option, const std::optional<std::string>& text,
                       const Language& language);
 
-// {"error": {"kind": "FileNotFound", "message": "文件未找到：…", "add_gear": null}}; add_gear is
-// the gear to buy where a failed set-up names one.
-nlohmann::json FailureDocument(std::string_view kind, const std::u16string& message);
-nlohmann::json FailureDocument(const RunFailure& failure);
 
 // Parses `arguments` (UTF-8, without the program's name) into `app`. False
 // when --help or --version answered already; a bad command line throws
