@@ -155,11 +155,13 @@ CheckRunResult CheckRun(const SetupTexts& job_texts, const CheckTexts& texts) {
   return run;
 }
 
+std::string CheckSheetPage(const CheckRunResult& run, std::chrono::system_clock::time_point now) {
+  return CheckSheetHtml(run.job, run.problem, run.check, run.feed, {CreatedText(now), std::string(kVersion), {}});
+}
+
 std::filesystem::path WriteCheckSheet(const CheckRunResult& run, const std::optional<std::u16string>& file_name,
                                       std::chrono::system_clock::time_point now) {
-  return WritePage(CheckSheetHtml(run.job, run.problem, run.check, run.feed,
-                                  {CreatedText(now), std::string(kVersion), {}}),
-                   file_name, DefaultCheckSheetName(run.job.teeth, StampText(now)));
+  return WritePage(CheckSheetPage(run, now), file_name, DefaultCheckSheetName(run.job.teeth, StampText(now)));
 }
 
 std::optional<std::u16string> CheckWarning(const CheckRunResult& run) {

@@ -45,6 +45,9 @@ std::optional<std::u16string> CheckWarning(const CheckRunResult& run);
 // Marlune.txt goes and opened in the browser; gives CheckWarning's text.
 std::optional<std::u16string> CheckAndOpenSheet(const SetupTexts& job, const CheckTexts& trains);
 
+// The check's sheet as HTML, UTF-8, made at `now`.
+std::string CheckSheetPage(const CheckRunResult& run, std::chrono::system_clock::time_point now);
+
 // Writes the check's sheet as WriteSetupSheet writes the set-up sheet: to
 // `file_name`, or as 验算-<z>齿-<YYYYMMDD-HHMMSS>.html where Marlune.txt goes.
 std::filesystem::path WriteCheckSheet(const CheckRunResult& run, const std::optional<std::u16string>& file_name,

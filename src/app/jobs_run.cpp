@@ -200,10 +200,8 @@ JobsResult JobsRun(const JobList& list, const SetupMachine& machine, unsigned th
   return result;
 }
 
-std::filesystem::path WriteJobOverview(const JobsResult& run, const std::u16string& list_file,
-                                       const MachineProfile& machine,
-                                       const std::optional<std::u16string>& file_name,
-                                       std::chrono::system_clock::time_point now) {
+std::string JobOverviewPage(const JobsResult& run, const std::u16string& list_file, const MachineProfile& machine,
+                            std::chrono::system_clock::time_point now) {
   Overview overview;
   overview.list_file = list_file;
   overview.machine = machine;
@@ -219,8 +217,15 @@ std::filesystem::path WriteJobOverview(const JobsResult& run, const std::u16stri
   overview.failed = run.summary.failed;
   overview.failed_why = run.summary.failed_why;
   for (const GearForJobs& gear : run.summary.gears_to_buy) overview.gears_to_buy.push_back({gear.teeth, gear.lines});
-  return WritePage(JobOverviewHtml(overview, {CreatedText(now), std::string(kVersion), {}}), file_name,
-                   DefaultOverviewName(StampText(now)), FailureKind::OverviewNotWritten);
+  return JobOverviewHtml(overview, {CreatedText(now), std::string(kVersion), {}});
+}
+
+std::filesystem::path WriteJobOverview(const JobsResult& run, const std::u16string& list_file,
+                                       const MachineProfile& machine,
+                                       const std::optional<std::u16string>& file_name,
+                                       std::chrono::system_clock::time_point now) {
+  return WritePage(JobOverviewPage(run, list_file, machine, now), file_name, DefaultOverviewName(StampText(now)),
+                   FailureKind::OverviewNotWritten);
 }
 
 JobsOverviewResult JobsOverviewRun(const JobsTexts& texts, unsigned threads,

@@ -83,6 +83,10 @@ std::vector<GearForJobs> ChooseGearsToBuy(const std::vector<SetupProblem>& probl
                                           std::int64_t low, std::int64_t high, unsigned threads,
                                           const std::atomic<bool>* cancel = nullptr);
 
+// The overview of `run` (调整总表) as HTML, UTF-8, made at `now`.
+std::string JobOverviewPage(const JobsResult& run, const std::u16string& list_file, const MachineProfile& machine,
+                            std::chrono::system_clock::time_point now);
+
 // Writes the overview of `run` (调整总表, one HTML page, A4 landscape) as
 // WritePage writes: to `file_name`, or as 调整总表-<stamp>.html beside
 // Marlune.txt. `list_file` is shown as given; `machine` is the jobs'.

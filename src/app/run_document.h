@@ -16,9 +16,15 @@
 
 namespace kestrova {
 
+struct CheckRunResult;
+
 // The set-up: machine, workpiece, gear, measurement, accuracy, method, feed,
 // setups, hands.
 nlohmann::json SetupDocument(const SetupResult& result);
+
+// A check (验算): the job's document without its set-ups, then what the
+// mounted trains do, whether they mount, and the gears not in the box.
+nlohmann::json CheckDocument(const CheckRunResult& run);
 
 // {"error": {"kind": "FileNotFound", "message": "文件未找到：…", "add_gear": null}}; add_gear is
 // the gear to buy where a failed set-up names one.

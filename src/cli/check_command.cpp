@@ -112,56 +112,6 @@ std::string Train(const std::array<std::int64_t, 4>& g) {
   return std::to_string(g[0]) + "/" + std::to_string(g[1]) + "*" + std::to_string(g[2]) + "/" + std::to_string(g[3]);
 }
 
-std::string MethodId(CheckMethod method) {
-  return method == CheckMethod::Exact ? "exact" : method == CheckMethod::Differential ? "differential" : "wrong";
-}
-
-json OrNull(const std::optional<double>& value) { return value ? json(*value) : json(nullptr); }
-json OrNull(const std::optional<std::string>& value) { return value ? json(*value) : json(nullptr); }
-
-json CheckDocument(const CheckRunResult& run) {
-  const CheckProblem& p = run.problem;
-  const CheckResult& c = run.check;
-  json document = SetupDocument(run.job);
-  for (const char* part : {"setups", "setting_angle_deg", "exact_failure"}) document.erase(part);
-  document["method"] = MethodId(c.method);
-  document["right"] = c.Right();
-  document["delta"] = c.delta ? json::array({c.delta->num, c.delta->den}) : json(nullptr);
-  document["index"] = {{"gears", p.index},
-                       {"e", p.e},
-                       {"f", p.f},
-                       {"ratio", {c.ratio.p, c.ratio.q}},
-                       {"indexes_teeth", {c.indexes.num, c.indexes.den}}};
-  document["feed"] = nullptr;
-  if (run.feed) {
-    document["feed"] = {{"gears", {run.feed->a1, run.feed->b1}},
-                        {"box", {run.feed->g1, run.feed->g2}},
-                        {"mm_per_turn", run.feed->mm_per_turn},
-                        {"direction", run.job.feed_up ? "向上" : "向下"}};
-  }
-  document["differential"] = nullptr;
-  if (c.differential) {
-    const CheckedDifferential& d = *c.differential;
-    document["differential"] = {{"gears", *p.differential},
-                                {"ratio", d.ratio},
-                                {"needed", d.needed},
-                                {"direction", p.direction > 0 ? "same" : "opposite"},
-                                {"direction_wrong", d.direction_wrong},
-                                {"error", d.error},
-                                {"helix_angle_deg", OrNull(d.helix_angle_deg)},
-                                {"lead_mm", OrNull(d.lead_mm)},
-                                {"helix_deviation_um", OrNull(d.helix_deviation_um)},
-                                {"warning", OrNull(d.warning)},
-                                {"verdict", d.verdict ? json(std::string(VerdictId(*d.verdict))) : json(nullptr)},
-                                {"tolerance_share", OrNull(d.tolerance_share)}};
-  }
-  document["mounting"] = {{"fits", !c.index_mounting && !c.differential_mounting},
-                          {"index", OrNull(c.index_mounting)},
-                          {"differential", OrNull(c.differential_mounting)}};
-  document["not_in_box"] = c.not_in_box;
-  return document;
-}
-
 void PrintCheck(const CheckRunResult& run) {
   const CheckProblem& p = run.problem;
   const CheckResult& c = run.check;
