@@ -3,7 +3,7 @@
 # only call them.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-sanitize test-windows test-sheet run bench fuzz dist clean
+.PHONY: all deps configure build web web-figures test test-sanitize test-windows test-sheet run bench fuzz dist clean
 
 all: build
 
@@ -16,8 +16,20 @@ configure: deps
 build: configure
 	@cmake --build --preset default -j $(JOBS)
 
-test: build
+# The suite, with the browser's build tested against this one.
+test: build web
 	@ctest --preset default -j $(JOBS)
+
+# The browser's page, build-web/kestrova.html (one file, opens offline), and
+# kestrova-cli for node, build-web/kestrova-cli.js, both by Debian's emscripten.
+web:
+	@bash scripts/install-deps.sh --web
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web -j $(JOBS)
+
+# The page's size and its warm timings in headless Chromium.
+web-figures: build web
+	@NODE_PATH=/usr/share/nodejs node tests/web/page.mjs build-web/kestrova.html build/src/cli/kestrova-cli examples build-web/screens --figures
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
@@ -51,7 +63,7 @@ dist:
 	@bash scripts/dist.sh
 
 clean:
-	rm -rf build build-release build-sanitize build-fuzz build-windows build-dist dist
+	rm -rf build build-release build-sanitize build-fuzz build-windows build-dist build-web dist
 
 # libFuzzer targets, each run for FUZZ_SECONDS (default 60).
 fuzz: deps

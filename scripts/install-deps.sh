@@ -40,7 +40,7 @@ if $windows; then
 fi
 
 if $web; then
-  packages+=(emscripten chromium dpkg-dev)
+  packages+=(emscripten chromium dpkg-dev node-ws)
 fi
 
 if $sheet; then

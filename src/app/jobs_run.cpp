@@ -228,22 +228,24 @@ std::filesystem::path WriteJobOverview(const JobsResult& run, const std::u16stri
                    FailureKind::OverviewNotWritten);
 }
 
-JobsOverviewResult JobsOverviewRun(const JobsTexts& texts, unsigned threads,
-                                   std::chrono::system_clock::time_point now, const JobsProgress& progress) {
+JobsInput ReadJobsInput(const JobsTexts& texts, const std::optional<std::u16string>& library) {
   RequireNoControlCharacter(texts.machine_file, Field::Machine, u"机床文件");
   RequireNoControlCharacter(texts.list_file, Field::JobList, u"工件清单");
-  const SetupMachine machine = ReadSetupMachine(texts.machine_file, std::nullopt);
-  const JobList list = [&] {
-    try {
-      return ReadJobList(texts.list_file);
-    } catch (const RunFailure& failure) {
-      throw failure.InField(Field::JobList, {});
-    }
-  }();
+  SetupMachine machine = ReadSetupMachine(texts.machine_file, library);
+  try {
+    return {std::move(machine), ReadJobList(texts.list_file)};
+  } catch (const RunFailure& failure) {
+    throw failure.InField(Field::JobList, {});
+  }
+}
+
+JobsOverviewResult JobsOverviewRun(const JobsTexts& texts, unsigned threads,
+                                   std::chrono::system_clock::time_point now, const JobsProgress& progress) {
+  const JobsInput input = ReadJobsInput(texts, std::nullopt);
   JobsOverviewResult result;
-  result.run = JobsRun(list, machine, threads, progress);
+  result.run = JobsRun(input.list, input.machine, threads, progress);
   if (progress.Stopped()) throw RunFailure(FailureKind::Cancelled);
-  result.overview = WriteJobOverview(result.run, texts.list_file, machine.profile, std::nullopt, now);
+  result.overview = WriteJobOverview(result.run, texts.list_file, input.machine.profile, std::nullopt, now);
   return result;
 }
 

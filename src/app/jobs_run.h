@@ -107,6 +107,15 @@ struct JobsOverviewResult {
   std::filesystem::path overview;  // the page written
 };
 
+// The machine, its box (`library` instead of the profile's, where given) and
+// the list, read in that order so that a fault of any fails before a job,
+// on its field (Field::Machine, Field::Library or Field::JobList).
+struct JobsInput {
+  SetupMachine machine;
+  JobList list;
+};
+JobsInput ReadJobsInput(const JobsTexts& texts, const std::optional<std::u16string>& library);
+
 // What 调整总表's button runs: the machine and its box are read first
 // (ReadSetupMachine) and the list next, so that a fault of either fails
 // before any job, on its field (Field::Machine or Field::JobList); then every job

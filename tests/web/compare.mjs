@@ -1,0 +1,46 @@
+// Compares two JSON documents of the same run, one from the native build and
+// one from the WebAssembly build. Texts, whole numbers, nulls and the shape
+// must be identical; a floating-point figure may differ only in its last bits
+// (relative 1e-13), as the maths libraries' sin, cos, asin, atan2 and hypot do.
+// Gives the differences that fail and the paths of the figures that differed
+// within the tolerance.
+export const kRelative = 1e-13;
+
+export function compareDocuments(native, web, ignored = new Set()) {
+  const failures = [];
+  const lastBits = [];
+  const walk = (a, b, path) => {
+    if (typeof a === "number" && typeof b === "number") {
+      if (a === b) return;
+      const scale = Math.max(Math.abs(a), Math.abs(b));
+      if (Number.isInteger(a) && Number.isInteger(b) && scale < 2 ** 53 && !(Math.abs(a - b) <= kRelative * scale)) {
+        failures.push(`${path}: ${a} against ${b}`);
+      } else if (Math.abs(a - b) <= kRelative * scale) {
+        lastBits.push(path.replace(/\[\d+\]/g, "[]"));
+      } else {
+        failures.push(`${path}: ${a} against ${b}`);
+      }
+      return;
+    }
+    if (Array.isArray(a) && Array.isArray(b)) {
+      if (a.length !== b.length) failures.push(`${path}: ${a.length} items against ${b.length}`);
+      for (let i = 0; i < Math.min(a.length, b.length); ++i) walk(a[i], b[i], `${path}[${i}]`);
+      return;
+    }
+    if (a && b && typeof a === "object" && typeof b === "object" && !Array.isArray(a) && !Array.isArray(b)) {
+      const keys = new Set([...Object.keys(a), ...Object.keys(b)]);
+      for (const key of keys) {
+        if (ignored.has(key)) continue;
+        if (!(key in a) || !(key in b)) {
+          failures.push(`${path}.${key}: only in the ${key in a ? "native" : "web"} document`);
+          continue;
+        }
+        walk(a[key], b[key], `${path}.${key}`);
+      }
+      return;
+    }
+    if (a !== b) failures.push(`${path}: ${JSON.stringify(a)} against ${JSON.stringify(b)}`);
+  };
+  walk(native, web, "$");
+  return { failures, lastBits: [...new Set(lastBits)] };
+}

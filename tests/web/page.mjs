@@ -1,0 +1,208 @@
+// kestrova.html in headless Chromium, driven over the DevTools protocol, as
+// a user would use it from file://: a set-up from the address, a bad tooth
+// count, the job list's overview, a box of one's own remembered and given
+// back, and screenshots at a desktop's and a phone's width.
+//   node page.mjs <kestrova.html> <native kestrova-cli> <examples> <screenshot folder> [--figures]
+// With --figures, prints the page's size and its warm timings instead.
+import { spawn, spawnSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync, cpSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+import { createRequire } from "node:module";
+import { compareDocuments } from "./compare.mjs";
+
+const require = createRequire(import.meta.url);
+const WebSocket = require("ws");
+
+const [pagePath, nativeCli, examplesPath, screens] = process.argv.slice(2, 6).map((p) => resolve(p));
+const figuresOnly = process.argv.includes("--figures");
+const page = pathToFileURL(pagePath).href;
+const profileDir = mkdtempSync(join(tmpdir(), "kestrova-chromium-"));
+const work = mkdtempSync(join(tmpdir(), "kestrova-page-"));
+cpSync(examplesPath, work, { recursive: true });
+
+const chromium = spawn("chromium", ["--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+  "--remote-debugging-port=0", `--user-data-dir=${profileDir}`, "about:blank"], { stdio: ["ignore", "ignore", "pipe"] });
+const browserUrl = await new Promise((done, fail) => {
+  let text = "";
+  chromium.stderr.on("data", (chunk) => {
+    text += chunk;
+    const found = /DevTools listening on (ws:\S+)/.exec(text);
+    if (found) done(found[1]);
+  });
+  chromium.on("exit", () => fail(new Error("chromium ended: " + text)));
+  setTimeout(() => fail(new Error("chromium did not start: " + text)), 30000);
+});
+
+const socket = new WebSocket(browserUrl, { perMessageDeflate: false, maxPayload: 256 * 1024 * 1024 });
+await new Promise((done) => socket.once("open", done));
+let nextId = 0;
+const waiting = new Map();
+socket.on("message", (data) => {
+  const message = JSON.parse(data);
+  if (message.id && waiting.has(message.id)) {
+    const { done, fail } = waiting.get(message.id);
+    waiting.delete(message.id);
+    if (message.error) fail(new Error(JSON.stringify(message.error)));
+    else done(message.result);
+  }
+});
+const send = (method, params = {}, sessionId) => new Promise((done, fail) => {
+  const id = ++nextId;
+  waiting.set(id, { done, fail });
+  socket.send(JSON.stringify({ id, method, params, sessionId }));
+});
+
+const { targetId } = await send("Target.createTarget", { url: "about:blank" });
+const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
+const tab = (method, params) => send(method, params, sessionId);
+await tab("Page.enable");
+await tab("Runtime.enable");
+await tab("DOM.enable");
+
+const evaluate = async (expression) => {
+  const { result, exceptionDetails } = await tab("Runtime.evaluate", { expression, awaitPromise: true, returnByValue: true });
+  if (exceptionDetails) throw new Error(`${expression}: ${JSON.stringify(exceptionDetails)}`);
+  return result.value;
+};
+const waitFor = async (expression, what, seconds = 30) => {
+  const until = Date.now() + seconds * 1000;
+  while (Date.now() < until) {
+    if (await evaluate(`!!(${expression})`)) return;
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  throw new Error(`waited ${seconds} s for ${what}`);
+};
+const open = async (query) => {
+  await tab("Page.navigate", { url: page + query });
+  await waitFor("document.body && document.body.dataset.ready === 'true'", "the page to start");
+};
+const native = (args) => {
+  const run = spawnSync(nativeCli, args, { cwd: work, encoding: "utf8", env: { ...process.env, LANG: "C.UTF-8" } });
+  return JSON.parse(run.stdout);
+};
+// Paths differ: the page's files live in its own file system.
+const paths = new Set(["file", "library", "sheet", "overview"]);
+
+let failed = 0;
+const check = async (name, body) => {
+  try {
+    await body();
+    console.log(`ok   ${name}`);
+  } catch (error) {
+    ++failed;
+    console.log(`FAIL ${name}\n  ${error.message}`);
+  }
+};
+const expect = (condition, what) => {
+  if (!condition) throw new Error(what);
+};
+const sameDocument = (nativeDocument, webDocument) => {
+  const { failures, lastBits } = compareDocuments(nativeDocument, webDocument, paths);
+  expect(failures.length === 0, failures.join("\n  "));
+  return lastBits;
+};
+const frameText = () => evaluate("document.getElementById('result-frame').contentDocument.body.innerText");
+const clickAndWait = async (button) => {
+  await evaluate("window.kestrovaLastAnswer = null; document.getElementById('message').hidden = true");
+  await evaluate(`document.getElementById('${button}').click()`);
+  await waitFor("window.kestrovaLastAnswer || !document.getElementById('message').hidden", "an answer", 60);
+};
+
+if (figuresOnly) {
+  await open("");
+  const time = async (query, runs) => {
+    for (const [key, value] of Object.entries(query)) {
+      await evaluate(`document.querySelector('#page-setup [name=${key}]').value = ${JSON.stringify(value)}`);
+    }
+    const times = [];
+    for (let i = 0; i <= runs; ++i) {
+      await clickAndWait("setup-Command1");
+      if (i > 0) times.push(await evaluate("window.kestrovaLastAnswer.ms"));  // the first is cold
+    }
+    times.sort((a, b) => a - b);
+    return `median ${times[times.length >> 1].toFixed(1)} ms, slowest ${times[times.length - 1].toFixed(1)} ms`;
+  };
+  console.log(`kestrova.html: ${statSync(pagePath).size} bytes`);
+  console.log(`exact (z 57, mn 3, β 9°9'9", B 40), warm: ${await time({ teeth: "57", module: "3", angle: "9°9'9\"", face_width: "40" }, 10)}`);
+  console.log(`differential indexing (z 113, mn 3, β 15°), warm: ${await time({ teeth: "113", module: "3", angle: "15", face_width: "" }, 10)}`);
+  console.log(`differential indexing (z 127, mn 4, β 15°), warm: ${await time({ teeth: "127", module: "4", angle: "15" }, 10)}`);
+} else {
+  await check("the address's set-up runs at once: differential indexing, the native document", async () => {
+    await open("?teeth=113&module=3&angle=15");
+    await waitFor("window.kestrovaLastAnswer", "the set-up");
+    expect((await frameText()).includes("差动分齿"), "the sheet does not say 差动分齿");
+    const json = JSON.parse(await evaluate("document.getElementById('result-json').textContent"));
+    const bits = sameDocument(native(["setup", "--teeth", "113", "--module", "3", "--angle", "15", "--json"]), json);
+    if (bits.length) console.log(`     last bits: ${bits.join(", ")}`);
+    expect(await evaluate("!document.querySelector('#result-json').closest('details').open"), "JSON is not closed");
+  });
+  await check("a bad tooth count: the native message, the focus on 齿数", async () => {
+    await evaluate("document.getElementById('setup-Text2').value = '11x3'");
+    await clickAndWait("setup-Command1");
+    const message = await evaluate("document.getElementById('message').textContent");
+    const wanted = native(["setup", "--teeth", "11x3", "--json"]).error.message;
+    expect(message === wanted, `"${message}" instead of "${wanted}"`);
+    expect(await evaluate("document.activeElement.id") === "setup-Text2", "the focus is not on 齿数");
+    expect(await evaluate("location.search").then((s) => s.includes("teeth=11x3")), "the address does not hold the field");
+  });
+  await check("验算 of the shop example's rank 1 says 对", async () => {
+    await open("?teeth=57&module=20&face_width=40&hand=左&index_train=20/25*30/57&ef=36/36" +
+               "&differential_train=20/95*34/100&direction=反向&feed_gears=26/52&feed_box=39/45");
+    await clickAndWait("setup-Command3");
+    expect((await frameText()).includes("结论：对"), "the check sheet does not say 结论：对");
+  });
+  await check("the example list's overview, the native document", async () => {
+    await open("");
+    await evaluate("document.getElementById('tab-jobs').click()");
+    await clickAndWait("jobs-Command1");
+    expect((await frameText()).includes("调整总表"), "no overview");
+    const json = JSON.parse(await evaluate("document.getElementById('result-json').textContent"));
+    sameDocument(native(["jobs", "工件清单.csv", "--json"]), json);
+  });
+  await check("a box of one's own is remembered, and the examples come back", async () => {
+    const own = join(work, "我的挂轮库.txt");
+    // The example box saved again as UTF-8, as a newer Notepad saves it.
+    const box = spawnSync("iconv", ["-f", "GB18030", "-t", "UTF-8", join(work, "挂轮库.txt")]).stdout;
+    writeFileSync(own, Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), box]));
+    const { root } = await tab("DOM.getDocument", { depth: -1, pierce: true });
+    const { nodeId } = await tab("DOM.querySelector", { nodeId: root.nodeId, selector: "#setup-box-browse ~ input[type=file]" });
+    await tab("DOM.setFileInputFiles", { nodeId, files: [own] });
+    await waitFor("document.getElementById('setup-box').value === '我的挂轮库.txt'", "the box picked");
+    await open("?teeth=57&module=3");
+    expect(await evaluate("document.getElementById('setup-box').value") === "我的挂轮库.txt", "the box was forgotten");
+    await waitFor("window.kestrovaLastAnswer", "the set-up");
+    expect(await evaluate("!window.kestrovaLastAnswer.failure"), "the set-up failed");
+    expect(await evaluate("window.kestrovaLastAnswer.document.machine.library") === "/挂轮库/我的挂轮库.txt",
+           "the set-up did not take the box picked");
+    await evaluate("document.querySelector('.examples button').click()");
+    expect(await evaluate("document.getElementById('setup-box').value") === "挂轮库.txt（示例）", "the example did not come back");
+  });
+  await check("screenshots: a desktop, and a phone in one column with number keyboards", async () => {
+    mkdirSync(screens, { recursive: true });
+    const shoot = async (file, width, height, mobile) => {
+      await tab("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: mobile ? 2 : 1, mobile });
+      await open("?teeth=57&module=3&face_width=40");
+      await waitFor("window.kestrovaLastAnswer", "the set-up");
+      await new Promise((done) => setTimeout(done, 300));
+      const { data } = await tab("Page.captureScreenshot", { format: "png", captureBeyondViewport: false });
+      writeFileSync(join(screens, file), Buffer.from(data, "base64"));
+    };
+    await shoot("desktop.png", 1280, 1000, false);
+    await shoot("phone.png", 390, 844, true);
+    const columns = await evaluate("getComputedStyle(document.querySelector('#page-setup .fields')).gridTemplateColumns.split(' ').length");
+    expect(columns === 1, `${columns} columns at 390 px`);
+    const keyboard = await evaluate("document.getElementById('setup-Text2').inputMode + ' ' + document.getElementById('setup-Text7').inputMode");
+    expect(keyboard === "numeric decimal", `keyboards ${keyboard}`);
+  });
+}
+
+socket.close();
+await new Promise((done) => {
+  chromium.on("exit", done);
+  chromium.kill();
+});
+rmSync(profileDir, { recursive: true, force: true });
+rmSync(work, { recursive: true, force: true });
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,74 @@
+// kestrova-cli built for node against the native kestrova-cli: each case run
+// by both in a copy of the examples, the exit status and the JSON document
+// compared (compare.mjs). Prints the figures that differed in the last bits.
+//   node parity.mjs <native kestrova-cli> <kestrova-cli.js> <examples folder>
+import { execFileSync, spawnSync } from "node:child_process";
+import { cpSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { compareDocuments } from "./compare.mjs";
+
+const [nativeCli, webCli, examples] = process.argv.slice(2).map((path) => resolve(path));
+const work = mkdtempSync(join(tmpdir(), "kestrova-parity-"));
+cpSync(examples, work, { recursive: true });
+// The example box is GBK, as Notepad on a Chinese Windows writes it; the same
+// box saved as UTF-8 with its mark, as a newer Notepad saves it.
+const utf8 = execFileSync("iconv", ["-f", "GB18030", "-t", "UTF-8", join(work, "挂轮库.txt")]);
+writeFileSync(join(work, "utf8-box.txt"), Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), utf8]));
+
+const cases = [
+  ["exact", ["setup", "--teeth", "57", "--module", "3", "--angle", "9°9'9\"", "--face-width", "40", "--json"]],
+  ["spur", ["setup", "--teeth", "40", "--module", "2", "--angle", "0", "--face-width", "30", "--json"]],
+  ["differential indexing", ["setup", "--teeth", "113", "--module", "3", "--angle", "15", "--face-width", "40", "--json"]],
+  ["indexing, left hand, 2013", ["setup", "--teeth", "127", "--module", "4", "--angle", "15", "--hand", "左",
+                                "--standard", "2013", "--grade", "6", "--thickness-deviation=-80/-160", "--json"]],
+  ["a gear to buy", ["setup", "--teeth", "113", "--method", "exact", "--json"]],
+  ["full-width digits", ["setup", "--teeth", "５７", "--module", "３", "--angle", "１５", "--json"]],
+  ["a tooth count that is no number", ["setup", "--teeth", "abc", "--json"]],
+  ["a helix angle too steep", ["setup", "--teeth", "57", "--angle", "95", "--json"]],
+  ["a module below zero", ["setup", "--teeth", "57", "--module", "-3", "--json"]],
+  ["a usage error", ["setup", "--teeth", "57", "--standard", "1999", "--json"]],
+  ["a UTF-8 box", ["setup", "--teeth", "57", "--module", "3", "--library", "utf8-box.txt", "--json"]],
+  ["a missing profile", ["setup", "--teeth", "57", "--machine", "nowhere.toml", "--json"]],
+  ["the job list with the gears to buy", ["jobs", "工件清单.csv", "--json"]],
+  ["a check that is right", ["check", "--teeth", "57", "--module", "20", "--face-width", "40", "--hand", "左",
+                             "--index", "20/25*30/57", "--ef", "36/36", "--differential", "20/95*34/100",
+                             "--direction", "反向", "--feed-gears", "26/52", "--feed-box", "39/45", "--json"]],
+  ["a check that is wrong", ["check", "--teeth", "57", "--module", "20", "--index", "20/25*30/55", "--json"]],
+];
+
+const run = (program, args) => {
+  const command = program.endsWith(".js") ? [process.execPath, [program, ...args]] : [program, args];
+  const result = spawnSync(command[0], command[1], { cwd: work, encoding: "utf8", env: { ...process.env, LANG: "C.UTF-8" } });
+  return { status: result.status, out: result.stdout, err: result.stderr };
+};
+
+let failed = 0;
+const lastBits = new Map();
+for (const [name, args] of cases) {
+  const native = run(nativeCli, args);
+  const web = run(webCli, args);
+  const problems = [];
+  if (native.status !== web.status) problems.push(`exit ${native.status} against ${web.status}: ${web.err}`);
+  let documents;
+  try {
+    documents = [JSON.parse(native.out), JSON.parse(web.out)];
+  } catch (error) {
+    problems.push(`no JSON: ${error.message}\nnative: ${native.out.slice(0, 300)}\nweb: ${web.out.slice(0, 300)}`);
+  }
+  if (documents) {
+    const { failures, lastBits: bits } = compareDocuments(documents[0], documents[1]);
+    problems.push(...failures);
+    for (const path of bits) lastBits.set(path, (lastBits.get(path) || []).concat(name));
+  }
+  if (problems.length) {
+    ++failed;
+    console.log(`FAIL ${name}\n  ${problems.join("\n  ")}`);
+  } else {
+    console.log(`ok   ${name} (exit ${native.status})`);
+  }
+}
+console.log(lastBits.size ? "Figures that differed in the last bits:" : "Every figure identical to the last bit.");
+for (const [path, names] of lastBits) console.log(`  ${path}  (${names.join("; ")})`);
+rmSync(work, { recursive: true, force: true });
+process.exit(failed ? 1 : 0);
