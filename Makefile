@@ -57,9 +57,9 @@ bench: deps
 	@cmake --build --preset release -j $(JOBS)
 	@build-release/bench/kestrova_bench
 
-# The release packages in dist/: the Debian package and the Windows zip.
+# The release packages in dist/: the Debian package, the Windows zip and installer.
 dist:
-	@bash scripts/install-deps.sh --windows --dist
+	@bash scripts/install-deps.sh --windows --dist --web
 	@bash scripts/dist.sh
 
 clean:

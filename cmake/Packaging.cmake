@@ -41,6 +41,12 @@ install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${doc}/copyright ${doc}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kestrova)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/挂轮库.txt ${PROJECT_SOURCE_DIR}/examples/机床.toml
               ${PROJECT_SOURCE_DIR}/examples/工件清单.csv DESTINATION ${CMAKE_INSTALL_DATADIR}/kestrova/examples)
+# The browser's page, built by `make web` before the package.
+set(KESTROVA_WEB_PAGE ${PROJECT_SOURCE_DIR}/build-web/kestrova.html CACHE FILEPATH "kestrova.html, from make web")
+if(NOT EXISTS ${KESTROVA_WEB_PAGE})
+  message(FATAL_ERROR "${KESTROVA_WEB_PAGE} is missing: run make web first")
+endif()
+install(FILES ${KESTROVA_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/kestrova)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME kestrova)
 

@@ -1,8 +1,11 @@
 ; The Windows installer: kestrova-<version>-windows-x86_64-setup.exe, made by
 ; scripts/dist.sh with Debian's makensis:
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0.0 -DSTAGE=<folder> -DICON=<.ico> -DOUTFILE=<exe> kestrova.nsi
-; For all users, into $PROGRAMFILES64\Kestrova; /S installs silently, /D=
-; names another folder. Installing again, the same version or a newer one,
+; For the current user by default, without administrator rights, into
+; %LOCALAPPDATA%\Programs\Kestrova, with the user's own Start menu and
+; uninstall entry (HKCU); an administrator may choose all users instead
+; (Program Files\Kestrova, HKLM). /S installs silently for the current user,
+; /S /AllUsers for all users; /D= names another folder. Installing again, the same version or a newer one,
 ; replaces the files in place. The uninstaller removes exactly what this
 ; installed and leaves a user's own files (a gear list saved there) alone.
 Unicode true
@@ -10,6 +13,17 @@ Target amd64-unicode
 SetCompressor /SOLID lzma
 ManifestDPIAware true
 
+; MultiUser: "highest available" rights, so that a user without
+; administrator rights is never asked for them and installs for themselves.
+!define MULTIUSER_EXECUTIONLEVEL Highest
+!define MULTIUSER_MUI
+!define MULTIUSER_INSTALLMODE_COMMANDLINE
+!define MULTIUSER_INSTALLMODE_DEFAULT_CURRENTUSER
+!define MULTIUSER_INSTALLMODE_INSTDIR "Kestrova"
+!define MULTIUSER_USE_PROGRAMFILES64
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestrova"
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallMode"
+!include "MultiUser.nsh"
 !include "MUI2.nsh"
 
 !define PRODUCT "Kestrova"
@@ -18,8 +32,6 @@ ManifestDPIAware true
 
 Name "Kestrova 挂轮计算 ${VERSION}"
 OutFile "${OUTFILE}"
-InstallDir "$PROGRAMFILES64\Kestrova"
-RequestExecutionLevel admin
 BrandingText "Kestrova ${VERSION}"
 
 VIProductVersion "${VERSION}.0"
@@ -34,6 +46,7 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "MIT"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE"
+!insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\kestrova.exe"
@@ -45,12 +58,12 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "MIT"
 
 Function .onInit
   SetRegView 64
-  SetShellVarContext all
+  !insertmacro MULTIUSER_INIT
 FunctionEnd
 
 Function un.onInit
   SetRegView 64
-  SetShellVarContext all
+  !insertmacro MULTIUSER_UNINIT
 FunctionEnd
 
 Section "Kestrova"
@@ -66,6 +79,7 @@ Section "Kestrova"
   File "${STAGE}\LICENSE"
   File "${STAGE}\libcsv.dll"
   File "${STAGE}\libcsv-LICENSE.txt"
+  File "${STAGE}\kestrova.html"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   ; The shortcuts start the programs with --user-folder: they work in the
@@ -77,18 +91,21 @@ Section "Kestrova"
   CreateShortCut "${MENU_FOLDER}\挂轮计算.lnk" "$INSTDIR\kestrova.exe" "--user-folder" "$INSTDIR\kestrova.exe" 0
   CreateShortCut "${MENU_FOLDER}\机床调整.lnk" "$INSTDIR\kestrova-setup.exe" "--user-folder" "$INSTDIR\kestrova-setup.exe" 0
   CreateShortCut "${MENU_FOLDER}\调整总表.lnk" "$INSTDIR\kestrova-jobs.exe" "--user-folder" "$INSTDIR\kestrova-jobs.exe" 0
+  ; The page opens in the default browser and needs nothing else.
+  CreateShortCut "${MENU_FOLDER}\网页版.lnk" "$INSTDIR\kestrova.html"
   CreateShortCut "${MENU_FOLDER}\使用说明.lnk" "$INSTDIR\使用说明.txt"
-  CreateShortCut "${MENU_FOLDER}\卸载 Kestrova.lnk" "$INSTDIR\uninstall.exe"
+  CreateShortCut "${MENU_FOLDER}\卸载 Kestrova.lnk" "$INSTDIR\uninstall.exe" "/$MultiUser.InstallMode"
 
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Kestrova 挂轮计算"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Kestrova"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\kestrova.exe"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "Kestrova 挂轮计算"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "Kestrova"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\kestrova.exe"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S /$MultiUser.InstallMode'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallMode" "$MultiUser.InstallMode"
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
 Section "Uninstall"
@@ -105,13 +122,15 @@ Section "Uninstall"
   Delete "$INSTDIR\LICENSE"
   Delete "$INSTDIR\libcsv.dll"
   Delete "$INSTDIR\libcsv-LICENSE.txt"
+  Delete "$INSTDIR\kestrova.html"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   Delete "${MENU_FOLDER}\挂轮计算.lnk"
   Delete "${MENU_FOLDER}\机床调整.lnk"
   Delete "${MENU_FOLDER}\调整总表.lnk"
+  Delete "${MENU_FOLDER}\网页版.lnk"
   Delete "${MENU_FOLDER}\使用说明.lnk"
   Delete "${MENU_FOLDER}\卸载 Kestrova.lnk"
   RMDir "${MENU_FOLDER}"
-  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 SectionEnd

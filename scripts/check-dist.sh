@@ -46,7 +46,8 @@ status=0
     [ -x /usr/bin/kestrova-jobs ] && [ -f /usr/share/applications/kestrova-jobs.desktop ] &&
     [ -f /usr/share/man/man1/kestrova-jobs.1.gz ] && [ -f /usr/share/kestrova/examples/工件清单.csv ] &&
     [ -f /usr/share/icons/hicolor/scalable/apps/kestrova.svg ] &&
-    [ -f /usr/share/man/man1/kestrova-cli.1.gz ] && [ -f /usr/share/kestrova/examples/机床.toml ]
+    [ -f /usr/share/man/man1/kestrova-cli.1.gz ] && [ -f /usr/share/kestrova/examples/机床.toml ] &&
+    cmp -s /usr/share/kestrova/kestrova.html "$root/build-web/kestrova.html"
 ) || status=$?
 [ $status -eq 0 ] || { apt-get remove -y -qq kestrova >/dev/null; echo "the installed package did not run"; exit 1; }
 echo "ok   installed, ran kestrova-cli from PATH"
@@ -97,7 +98,7 @@ import sys, zipfile
 path, top = sys.argv[1:]
 expected = {f"{top}/{name}" for name in
             ["kestrova.exe", "kestrova-setup.exe", "kestrova-jobs.exe", "kestrova-cli.exe", "挂轮库.txt", "机床.toml",
-             "工件清单.csv", "使用说明.txt", "LICENSE", "libcsv.dll", "libcsv-LICENSE.txt"]}
+             "工件清单.csv", "使用说明.txt", "LICENSE", "libcsv.dll", "libcsv-LICENSE.txt", "kestrova.html"]}
 with zipfile.ZipFile(path) as archive:
     infos = archive.infolist()
     names = {info.filename for info in infos}

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Checks the Windows installer under Wine, as a shop's IT would use it:
-#  - setup.exe /S installs the files into Program Files\Kestrova, the
-#    Start-menu shortcuts for all users and the uninstall entry (64-bit view);
+# Checks the Windows installer under Wine, as a shop's user and its IT would
+# use it:
+#  - the installer asks for the highest rights the user has, never for an
+#    administrator's;
+#  - setup.exe /S installs for the current user: the files into
+#    %LOCALAPPDATA%\Programs\Kestrova, the shortcuts (网页版 among them) into
+#    the user's Start menu and the uninstall entry under HKCU, nothing into
+#    Program Files or HKLM;
 #  - the installed kestrova-cli.exe, started in the install folder, writes the
 #    reference report to d:\Marlune.txt;
 #  - a second install of the same version leaves the same files;
@@ -11,7 +16,9 @@
 #    which stays as the user left it;
 #  - the uninstaller with /S leaves no program file, shortcut or entry
 #    behind, and keeps a file the user saved in the folder, and the user's
-#    Documents\Kestrova.
+#    Documents\Kestrova;
+#  - setup.exe /S /AllUsers installs for all users, into Program Files, the
+#    common Start menu and HKLM; its own quiet uninstall string removes it.
 # Usage: check-installer.sh SETUP.EXE
 set -euo pipefail
 setup=$(realpath "$1")
@@ -35,34 +42,52 @@ for _ in $(seq 1 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$scratch/display")
 new_wine_prefix "$scratch"
 
-folder="$WINEPREFIX/drive_c/Program Files/Kestrova"
+machine_folder="$WINEPREFIX/drive_c/Program Files/Kestrova"
 files=(kestrova.exe kestrova-setup.exe kestrova-jobs.exe kestrova-cli.exe 挂轮库.txt 机床.toml 工件清单.csv 使用说明.txt
-       LICENSE libcsv.dll libcsv-LICENSE.txt uninstall.exe)
+       LICENSE libcsv.dll libcsv-LICENSE.txt kestrova.html uninstall.exe)
+links=(挂轮计算 机床调整 调整总表 网页版 使用说明 "卸载 Kestrova")
 key='Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kestrova'
 
 fail() { echo "FAIL $*"; exit 1; }
 shortcuts() { find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name '*.lnk' -path '*Kestrova*' | sort; }
 # reg.exe writes in the console's code page, 936 here.
-entry() { wine reg query "HKLM\\$key" /reg:64 2>/dev/null | iconv -f GBK -t UTF-8 -c | tr -d '\r' || true; }
+entry() { wine reg query "$1\\$key" /reg:64 2>/dev/null | iconv -f GBK -t UTF-8 -c | tr -d '\r' || true; }
+# The checks of an install: its files, its shortcuts (under `users` for one
+# user, `ProgramData` for all) and its uninstall entry in `hive`.
+check_install() {
+  local folder=$1 menu=$2 hive=$3 mode=$4
+  for file in "${files[@]}"; do
+    [ -f "$folder/$file" ] || fail "not installed into $folder: $file"
+  done
+  echo "ok   files in ${folder#"$WINEPREFIX"/}: ${files[*]}"
+  shortcuts | sed 's|.*/drive_c/|  |'
+  for link in "${links[@]}"; do
+    shortcuts | grep "/$menu/" | grep -q "/$link.lnk" || fail "no Start-menu shortcut $link.lnk under $menu"
+  done
+  entry "$hive" | sed 's/^/  /'
+  for value in DisplayName DisplayVersion Publisher DisplayIcon UninstallString QuietUninstallString; do
+    entry "$hive" | grep -q "^ *$value " || fail "the uninstall entry in $hive lacks $value"
+  done
+  entry "$hive" | grep -q "QuietUninstallString.*uninstall.exe\" /S /$mode" || fail "QuietUninstallString is not silent for $mode"
+  entry "$hive" | grep -q 'DisplayName *REG_SZ *Kestrova 挂轮计算$' || fail "DisplayName is not Kestrova 挂轮计算"
+  echo "ok   shortcuts in the Start menu under $menu and the uninstall entry in $hive"
+}
 
-echo "== silent install"
+echo "== the rights the installer asks for"
+grep -aq 'level="highestAvailable"' "$setup" || fail "the installer's manifest does not ask for the highest available rights"
+grep -aq 'requireAdministrator' "$setup" && fail "the installer requires an administrator"
+echo "ok   highestAvailable: a user without administrator rights is not asked for them"
+
+echo "== silent install for the current user"
 wine "$setup" /S
 wineserver -w
-for file in "${files[@]}"; do
-  [ -f "$folder/$file" ] || fail "not installed: $file"
-done
-echo "ok   files: ${files[*]}"
-shortcuts | sed 's|.*/Start Menu/|  Start Menu/|'
-shortcuts | grep -q '挂轮计算.lnk' || fail "no Start-menu shortcut 挂轮计算.lnk"
-shortcuts | grep -q '机床调整.lnk' || fail "no Start-menu shortcut 机床调整.lnk"
-shortcuts | grep -q '调整总表.lnk' || fail "no Start-menu shortcut 调整总表.lnk"
-entry | sed 's/^/  /'
-for value in DisplayName DisplayVersion Publisher DisplayIcon UninstallString QuietUninstallString; do
-  entry | grep -q "^ *$value " || fail "the uninstall entry lacks $value"
-done
-entry | grep -q 'QuietUninstallString.*uninstall.exe" /S' || fail "QuietUninstallString is not silent"
-entry | grep -q 'DisplayName *REG_SZ *Kestrova 挂轮计算$' || fail "DisplayName is not Kestrova 挂轮计算"
-echo "ok   shortcuts for all users and the uninstall entry"
+local_app_data=$(find "$WINEPREFIX/drive_c/users" -mindepth 3 -maxdepth 3 -path '*/AppData/Local' -type d | head -1)
+[ -n "$local_app_data" ] || fail "no AppData\\Local in the Wine prefix"
+folder="$local_app_data/Programs/Kestrova"
+check_install "$folder" users HKCU CurrentUser
+[ ! -e "$machine_folder" ] || fail "the install for one user wrote into Program Files"
+entry HKLM | grep -q DisplayName && fail "the install for one user wrote an entry under HKLM"
+echo "ok   nothing in Program Files or under HKLM"
 
 echo "== the installed kestrova-cli.exe in its folder"
 (cd "$folder" && wine ./kestrova-cli.exe >"$scratch/out.txt")
@@ -121,7 +146,7 @@ echo "ok   the same files"
 
 echo "== silent uninstall"
 printf '自己的挂轮库\r\n4\r\n齿数\r\n30\r\n40\r\n50\r\n60\r\n' >"$folder/我的挂轮库.txt"
-wine "$folder/uninstall.exe" /S
+wine "$folder/uninstall.exe" /S /CurrentUser
 wineserver -w
 # The uninstaller runs a copy of itself from the temporary folder; wait for it.
 for _ in $(seq 1 50); do
@@ -134,5 +159,29 @@ done
 [ -f "$folder/我的挂轮库.txt" ] || fail "the user's own file was removed"
 [ -z "$(shortcuts)" ] || fail "shortcuts left behind: $(shortcuts)"
 sha256sum -c --quiet "$scratch/box.sha" || fail "the uninstaller touched the user's Documents\\Kestrova"
-entry | grep -q DisplayName && fail "the uninstall entry is still there: $(entry)"
+entry HKCU | grep -q DisplayName && fail "the uninstall entry is still there: $(entry HKCU)"
 echo "ok   no program file, shortcut or entry left; the user's 我的挂轮库.txt and Documents\\Kestrova kept"
+
+echo "== silent install for all users"
+wine "$setup" /S /AllUsers
+wineserver -w
+check_install "$machine_folder" ProgramData HKLM AllUsers
+entry HKCU | grep -q DisplayName && fail "the install for all users wrote an entry under HKCU"
+(cd "$machine_folder" && wine ./kestrova-cli.exe >"$scratch/out.txt")
+grep -q '第一名a2/b2\*c2/d2=20/95\*34/100' "$scratch/out.txt" || fail "not the reference report: $(cat "$scratch/out.txt")"
+echo "ok   kestrova-cli.exe runs from Program Files"
+# As Windows' Apps list uninstalls it: the entry's own quiet string.
+quiet=$(entry HKLM | sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
+[ "$quiet" = "\"C:\\Program Files\\Kestrova\\uninstall.exe\" /S /AllUsers" ] || fail "QuietUninstallString is $quiet"
+wine "$machine_folder/uninstall.exe" /S /AllUsers
+wineserver -w
+for _ in $(seq 1 50); do
+  [ -f "$machine_folder/kestrova.exe" ] || break
+  sleep 0.2
+done
+for file in "${files[@]}"; do
+  [ ! -e "$machine_folder/$file" ] || fail "left behind in Program Files: $file"
+done
+[ -z "$(shortcuts)" ] || fail "shortcuts left behind: $(shortcuts)"
+entry HKLM | grep -q DisplayName && fail "the uninstall entry is still under HKLM: $(entry HKLM)"
+echo "ok   uninstalled for all users: no file, shortcut or entry left"

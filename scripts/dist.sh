@@ -3,13 +3,19 @@
 #   kestrova_<version>_amd64.deb                 (CPack, from the `dist` preset)
 #   kestrova-<version>-windows-x86_64.zip        (kestrova.exe, kestrova-setup.exe, kestrova-jobs.exe,
 #                                                 kestrova-cli.exe, 挂轮库.txt, 机床.toml, 工件清单.csv,
-#                                                 使用说明.txt, LICENSE, libcsv.dll, libcsv-LICENSE.txt)
+#                                                 使用说明.txt, LICENSE, libcsv.dll, libcsv-LICENSE.txt,
+#                                                 kestrova.html)
 #   kestrova-<version>-windows-x86_64-setup.exe  (the same files, installed; NSIS)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 version=$(sed -n 's/^project(Kestrova VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 mkdir -p dist
+
+echo "== the browser's page"
+# kestrova.html goes into every package: built first.
+cmake --preset web >/dev/null
+cmake --build --preset web
 
 echo "== Debian package"
 cmake --preset dist >/dev/null
@@ -38,6 +44,7 @@ cp examples/挂轮库.txt examples/机床.toml examples/工件清单.csv "$folde
 # For notepad: GBK with CR LF.
 sed "s/@VERSION@/$version/; s/\$/\r/" packaging/使用说明.txt | iconv -f UTF-8 -t GBK >"$folder/使用说明.txt"
 sed 's/$/\r/' LICENSE >"$folder/LICENSE"
+cp build-web/kestrova.html "$folder/"
 zip_file=$root/dist/kestrova-$version-windows-x86_64.zip
 rm -f "$zip_file"
 # Every entry's name as UTF-8 with the language-encoding flag (bit 11), which

@@ -319,7 +319,14 @@
     bar.removeAttribute("value");
     line.hidden = false;
     for (const name of Object.keys(controls)) if (name.startsWith("jobs.")) controls[name].disabled = true;
-    if (!worker) worker = startWorker();
+    if (!worker) {
+      try {
+        worker = startWorker();
+      } catch (e) {
+        runJobsHere(bar);
+        return;
+      }
+    }
     worker.onmessage = (event) => {
       if (event.data.answer) {
         finishJobs();
@@ -338,6 +345,16 @@
       request: { machine: pathOf("machine"), library: pathOf("box"), list: pathOf("list") },
       files: fileList(),
     });
+  }
+  // Where this browser starts no worker: the list runs in the page, which
+  // shows the progress between jobs only once it is done.
+  function runJobsHere(bar) {
+    engine.onProgress = (done, total) => { bar.max = total; bar.value = done; };
+    setTimeout(() => {
+      const answer = call("kestrova_jobs", { machine: pathOf("machine"), library: pathOf("box"), list: pathOf("list") });
+      finishJobs();
+      showAnswer(answer, "jobs");
+    }, 0);
   }
   function finishJobs() {
     running = false;

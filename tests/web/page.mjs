@@ -203,6 +203,6 @@ await new Promise((done) => {
   chromium.on("exit", done);
   chromium.kill();
 });
-rmSync(profileDir, { recursive: true, force: true });
+rmSync(profileDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 rmSync(work, { recursive: true, force: true });
 process.exit(failed ? 1 : 0);
