@@ -16,6 +16,20 @@ cpSync(examples, work, { recursive: true });
 const utf8 = execFileSync("iconv", ["-f", "GB18030", "-t", "UTF-8", join(work, "挂轮库.txt")]);
 writeFileSync(join(work, "utf8-box.txt"), Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), utf8]));
 
+// A long list of varied gears, for the figures that pass through the maths
+// library: helix, pressure and lead angles, shifts, modules and widths.
+const rows = ["名称,齿数,模数,螺旋角,头数,旋向,滚刀旋向,导程角,齿宽,进给量,进给方向,压力角,变位系数,精度等级,齿厚偏差"];
+const angles = ["0", "8°6'34\"", "12°30'", "15", "22.5", "30", "45"];
+for (let i = 0; i < 42; ++i) {
+  const teeth = 17 + ((i * 37) % 140);
+  const module = ["1.5", "2", "2.5", "3", "4", "5", "6"][i % 7];
+  rows.push([`G-${i}`, teeth, module, `"${angles[(i * 3) % 7].replace(/"/g, '""')}"`, 1 + (i % 3 === 0 ? 1 : 0),
+             i % 2 ? "左" : "右", i % 5 ? "右" : "左", `${2 + (i % 3)}°${(i * 7) % 60}'`, 20 + (i % 9) * 5,
+             ["0.8", "1", "1.5"][i % 3], i % 4 ? "向下" : "向上", i % 6 ? "20" : "14.5", ((i % 9) - 4) / 10,
+             5 + (i % 5), i % 3 ? "-80/-160" : ""].join(","));
+}
+writeFileSync(join(work, "varied.csv"), "\ufeff" + rows.join("\r\n") + "\r\n");
+
 const cases = [
   ["exact", ["setup", "--teeth", "57", "--module", "3", "--angle", "9°9'9\"", "--face-width", "40", "--json"]],
   ["spur", ["setup", "--teeth", "40", "--module", "2", "--angle", "0", "--face-width", "30", "--json"]],
@@ -31,6 +45,7 @@ const cases = [
   ["a UTF-8 box", ["setup", "--teeth", "57", "--module", "3", "--library", "utf8-box.txt", "--json"]],
   ["a missing profile", ["setup", "--teeth", "57", "--machine", "nowhere.toml", "--json"]],
   ["the job list with the gears to buy", ["jobs", "工件清单.csv", "--json"]],
+  ["42 varied gears", ["jobs", "varied.csv", "--json"]],
   ["a check that is right", ["check", "--teeth", "57", "--module", "20", "--face-width", "40", "--hand", "左",
                              "--index", "20/25*30/57", "--ef", "36/36", "--differential", "20/95*34/100",
                              "--direction", "反向", "--feed-gears", "26/52", "--feed-box", "39/45", "--json"]],
