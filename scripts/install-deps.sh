@@ -5,7 +5,7 @@
 # need: MinGW-w64, Wine, and a Chinese locale for Wine's code page 936. With
 # --dist, what making and checking the packages needs; with --sheet, the
 # browser and PDF tools that check the set-up sheet; with --web, Debian's
-# emscripten, libcsv's source and the browser that builds and tests the page.
+# emscripten, libcsv's source and the browsers that build and test the page.
 set -euo pipefail
 windows=false
 dist=false
@@ -40,7 +40,7 @@ if $windows; then
 fi
 
 if $web; then
-  packages+=(emscripten chromium dpkg-dev node-ws)
+  packages+=(emscripten chromium firefox-esr dpkg-dev node-ws)
 fi
 
 if $sheet; then

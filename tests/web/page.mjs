@@ -103,7 +103,10 @@ const sameDocument = (nativeDocument, webDocument) => {
   expect(failures.length === 0, failures.join("\n  "));
   return lastBits;
 };
-const frameText = () => evaluate("document.getElementById('result-frame').contentDocument.body.innerText");
+// Waits for the result's frame to show `text` (its document loads after the answer).
+const frameShows = (text) =>
+  waitFor(`(document.getElementById('result-frame').contentDocument?.body?.innerText ?? '').includes(${JSON.stringify(text)})`,
+          `the frame to show ${text}`);
 const clickAndWait = async (button) => {
   await evaluate("window.kestrovaLastAnswer = null; document.getElementById('message').hidden = true");
   await evaluate(`document.getElementById('${button}').click()`);
@@ -132,7 +135,7 @@ if (figuresOnly) {
   await check("the address's set-up runs at once: differential indexing, the native document", async () => {
     await open("?teeth=113&module=3&angle=15");
     await waitFor("window.kestrovaLastAnswer", "the set-up");
-    expect((await frameText()).includes("差动分齿"), "the sheet does not say 差动分齿");
+    await frameShows("差动分齿");
     const json = JSON.parse(await evaluate("document.getElementById('result-json').textContent"));
     const bits = sameDocument(native(["setup", "--teeth", "113", "--module", "3", "--angle", "15", "--json"]), json);
     if (bits.length) console.log(`     last bits: ${bits.join(", ")}`);
@@ -151,13 +154,13 @@ if (figuresOnly) {
     await open("?teeth=57&module=20&face_width=40&hand=左&index_train=20/25*30/57&ef=36/36" +
                "&differential_train=20/95*34/100&direction=反向&feed_gears=26/52&feed_box=39/45");
     await clickAndWait("setup-Command3");
-    expect((await frameText()).includes("结论：对"), "the check sheet does not say 结论：对");
+    await frameShows("结论：对");
   });
   await check("the example list's overview, the native document", async () => {
     await open("");
     await evaluate("document.getElementById('tab-jobs').click()");
     await clickAndWait("jobs-Command1");
-    expect((await frameText()).includes("调整总表"), "no overview");
+    await frameShows("调整总表");
     const json = JSON.parse(await evaluate("document.getElementById('result-json').textContent"));
     sameDocument(native(["jobs", "工件清单.csv", "--json"]), json);
   });
