@@ -268,7 +268,10 @@
   function showAnswer(answer, prefix) {
     window.kestrovaLastAnswer = answer;
     $("result-json").textContent = JSON.stringify(answer.document, null, 2);
-    if (answer.failure) {
+    const failed = !!answer.failure;
+    $("print").hidden = failed;
+    $("timing").hidden = failed;
+    if (failed) {
       showMessage(answer.failure.message, false);
       $("result").hidden = false;
       $("result-frame").hidden = true;
@@ -281,7 +284,17 @@
     frame.hidden = false;
     frame.srcdoc = answer.sheet || answer.overview;
     frame.onload = () => {
-      frame.style.height = frame.contentDocument.documentElement.scrollHeight + 24 + "px";
+      // A sheet is A4 wide: on a narrow screen it is shown smaller to fit,
+      // and still prints at its own size.
+      const doc = frame.contentDocument;
+      const natural = doc.documentElement.scrollWidth;
+      const room = frame.clientWidth;
+      if (natural > room) {
+        const style = doc.createElement("style");
+        style.textContent = "@media screen { html { zoom: " + (room / natural).toFixed(4) + "; } }";
+        doc.head.appendChild(style);
+      }
+      frame.style.height = doc.documentElement.getBoundingClientRect().height + 24 + "px";
     };
     $("result").hidden = false;
     $("timing").textContent = "用时 " + answer.ms.toFixed(0) + " ms";

@@ -164,6 +164,27 @@ if (figuresOnly) {
     const json = JSON.parse(await evaluate("document.getElementById('result-json').textContent"));
     sameDocument(native(["jobs", "工件清单.csv", "--json"]), json);
   });
+  await check("a long list shows its progress, and 取消 stops it with nothing shown", async () => {
+    const example = spawnSync("iconv", ["-f", "GB18030", "-t", "UTF-8", join(work, "工件清单.csv")], { encoding: "utf8" }).stdout;
+    const [heading, ...jobs] = example.trim().split(/\r?\n/);
+    const long = join(work, "长清单.csv");
+    writeFileSync(long, [heading, ...Array.from({ length: 40 }, () => jobs).flat()].join("\r\n") + "\r\n");
+    await open("?page=jobs");
+    const { root } = await tab("DOM.getDocument", { depth: -1, pierce: true });
+    const { nodeId } = await tab("DOM.querySelector", { nodeId: root.nodeId, selector: "#jobs-Command3 ~ input[type=file]" });
+    await tab("DOM.setFileInputFiles", { nodeId, files: [long] });
+    await waitFor("document.getElementById('jobs-Text2').value === '长清单.csv'", "the list picked");
+    await evaluate("window.kestrovaLastAnswer = null; document.getElementById('jobs-Command1').click()");
+    await waitFor("document.getElementById('jobs-Progress1').value > 0", "the progress to move");
+    expect(await evaluate("document.getElementById('jobs-Command1').disabled"), "生成总表 takes input during the run");
+    await evaluate("document.getElementById('jobs-Command4').click()");
+    expect(await evaluate("document.getElementById('message').textContent").then((t) => t.startsWith("已取消")), "no word of the cancel");
+    expect(await evaluate("document.getElementById('jobs-progress').hidden && !document.getElementById('jobs-Command1').disabled"),
+           "the page did not come back after 取消");
+    await new Promise((done) => setTimeout(done, 500));
+    expect(await evaluate("window.kestrovaLastAnswer === null"), "a cancelled run showed a result");
+    await evaluate("document.querySelector('#page-jobs .examples button').click()");
+  });
   await check("a box of one's own is remembered, and the examples come back", async () => {
     const own = join(work, "我的挂轮库.txt");
     // The example box saved again as UTF-8, as a newer Notepad saves it.
