@@ -73,6 +73,25 @@ check_install() {
   echo "ok   shortcuts in the Start menu under $menu and the uninstall entry in $hive"
 }
 
+# Uninstalls silently in `mode` and checks that no program file, shortcut or
+# entry in `hive` is left.
+uninstall() {
+  local folder=$1 mode=$2 hive=$3
+  wine "$folder/uninstall.exe" /S "/$mode"
+  wineserver -w
+  # The uninstaller runs a copy of itself from the temporary folder; wait for it.
+  for _ in $(seq 1 50); do
+    [ -f "$folder/kestrova.exe" ] || break
+    sleep 0.2
+  done
+  for file in "${files[@]}"; do
+    [ ! -e "$folder/$file" ] || fail "left behind in ${folder#"$WINEPREFIX"/}: $file"
+  done
+  [ -z "$(shortcuts)" ] || fail "shortcuts left behind: $(shortcuts)"
+  entry "$hive" | grep -q DisplayName && fail "the uninstall entry is still under $hive: $(entry "$hive")"
+  return 0
+}
+
 echo "== the rights the installer asks for"
 grep -aq 'level="highestAvailable"' "$setup" || fail "the installer's manifest does not ask for the highest available rights"
 grep -aq 'requireAdministrator' "$setup" && fail "the installer requires an administrator"
@@ -146,20 +165,9 @@ echo "ok   the same files"
 
 echo "== silent uninstall"
 printf '自己的挂轮库\r\n4\r\n齿数\r\n30\r\n40\r\n50\r\n60\r\n' >"$folder/我的挂轮库.txt"
-wine "$folder/uninstall.exe" /S /CurrentUser
-wineserver -w
-# The uninstaller runs a copy of itself from the temporary folder; wait for it.
-for _ in $(seq 1 50); do
-  [ -f "$folder/kestrova.exe" ] || break
-  sleep 0.2
-done
-for file in "${files[@]}"; do
-  [ ! -e "$folder/$file" ] || fail "left behind: $file"
-done
+uninstall "$folder" CurrentUser HKCU
 [ -f "$folder/我的挂轮库.txt" ] || fail "the user's own file was removed"
-[ -z "$(shortcuts)" ] || fail "shortcuts left behind: $(shortcuts)"
 sha256sum -c --quiet "$scratch/box.sha" || fail "the uninstaller touched the user's Documents\\Kestrova"
-entry HKCU | grep -q DisplayName && fail "the uninstall entry is still there: $(entry HKCU)"
 echo "ok   no program file, shortcut or entry left; the user's 我的挂轮库.txt and Documents\\Kestrova kept"
 
 echo "== silent install for all users"
@@ -173,15 +181,5 @@ echo "ok   kestrova-cli.exe runs from Program Files"
 # As Windows' Apps list uninstalls it: the entry's own quiet string.
 quiet=$(entry HKLM | sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
 [ "$quiet" = "\"C:\\Program Files\\Kestrova\\uninstall.exe\" /S /AllUsers" ] || fail "QuietUninstallString is $quiet"
-wine "$machine_folder/uninstall.exe" /S /AllUsers
-wineserver -w
-for _ in $(seq 1 50); do
-  [ -f "$machine_folder/kestrova.exe" ] || break
-  sleep 0.2
-done
-for file in "${files[@]}"; do
-  [ ! -e "$machine_folder/$file" ] || fail "left behind in Program Files: $file"
-done
-[ -z "$(shortcuts)" ] || fail "shortcuts left behind: $(shortcuts)"
-entry HKLM | grep -q DisplayName && fail "the uninstall entry is still under HKLM: $(entry HKLM)"
+uninstall "$machine_folder" AllUsers HKLM
 echo "ok   uninstalled for all users: no file, shortcut or entry left"

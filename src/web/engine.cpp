@@ -122,8 +122,20 @@ const char* Answer(const json& answer) {
 json FailureAnswer(const RunFailure& failure, const WindowDescription& window) {
   return {{"failure",
            {{"message", ToUtf8(failure.message())},
-            {"control", std::string(FieldControlName(window, failure.field()))}}},
+            {"control", failure.field() == Field::Library ? std::string("box")  // the page's own 挂轮库 field
+                                                            : std::string(FieldControlName(window, failure.field()))}}},
           {"document", FailureDocument(failure)}};
+}
+
+// The answer of `work` on the request, or of the failure it throws, which
+// names the control of `window` to focus.
+template <typename Work>
+const char* Answered(const WindowDescription& window, const char* request_text, Work work) {
+  try {
+    return Answer(work(json::parse(request_text)));
+  } catch (const RunFailure& failure) {
+    return Answer(FailureAnswer(failure, window));
+  }
 }
 
 std::u16string Text(const json& request, const char* key) {
@@ -168,41 +180,28 @@ EMSCRIPTEN_KEEPALIVE const char* kestrova_describe() {
 
 EMSCRIPTEN_KEEPALIVE const char* kestrova_setup(const char* request_text) {
   using namespace kestrova;
-  const WindowDescription& window = SetupWindowDescription();
-  try {
-    const json request = json::parse(request_text);
+  return web::Answered(SetupWindowDescription(), request_text, [](const json& request) -> json {
     const SetupResult result = SetupRun(web::SetupTextsOf(request));
-    const std::string sheet = SetupSheetHtml(
-        result, {CreatedText(std::chrono::system_clock::now()), std::string(kVersion), {}});
-    return web::Answer({{"sheet", sheet},
-                        {"document", SetupDocument(result)},
-                        {"warning", web::Utf8(SetupWarning(result))}});
-  } catch (const RunFailure& failure) {
-    return web::Answer(web::FailureAnswer(failure, window));
-  }
+    return {{"sheet", SetupSheetHtml(result, {CreatedText(std::chrono::system_clock::now()), std::string(kVersion), {}})},
+            {"document", SetupDocument(result)},
+            {"warning", web::Utf8(SetupWarning(result))}};
+  });
 }
 
 EMSCRIPTEN_KEEPALIVE const char* kestrova_check(const char* request_text) {
   using namespace kestrova;
-  const WindowDescription& window = SetupWindowDescription();
-  try {
-    const json request = json::parse(request_text);
-    const CheckTexts trains =
-        CheckTextsFrom([&](std::string_view name) { return web::ControlText(request, name); });
+  return web::Answered(SetupWindowDescription(), request_text, [](const json& request) -> json {
+    const CheckTexts trains = CheckTextsFrom([&](std::string_view name) { return web::ControlText(request, name); });
     const CheckRunResult run = CheckRun(web::SetupTextsOf(request), trains);
-    return web::Answer({{"sheet", CheckSheetPage(run, std::chrono::system_clock::now())},
-                        {"document", CheckDocument(run)},
-                        {"warning", web::Utf8(CheckWarning(run))}});
-  } catch (const RunFailure& failure) {
-    return web::Answer(web::FailureAnswer(failure, window));
-  }
+    return {{"sheet", CheckSheetPage(run, std::chrono::system_clock::now())},
+            {"document", CheckDocument(run)},
+            {"warning", web::Utf8(CheckWarning(run))}};
+  });
 }
 
 EMSCRIPTEN_KEEPALIVE const char* kestrova_jobs(const char* request_text) {
   using namespace kestrova;
-  const WindowDescription& window = JobsWindowDescription();
-  try {
-    const json request = json::parse(request_text);
+  return web::Answered(JobsWindowDescription(), request_text, [](const json& request) -> json {
     const JobsTexts texts{web::Text(request, "machine"), web::Text(request, "list")};
     const std::u16string library = web::Text(request, "library");
     const JobsInput input =
@@ -213,13 +212,11 @@ EMSCRIPTEN_KEEPALIVE const char* kestrova_jobs(const char* request_text) {
     };
     // One job at a time: the page's worker is one thread.
     const JobsResult run = JobsRun(input.list, input.machine, 1, progress);
-    return web::Answer({{"overview", JobOverviewPage(run, texts.list_file, input.machine.profile,
-                                                     std::chrono::system_clock::now())},
-                        {"document", JobsDocument(run)},
-                        {"warning", web::Utf8(JobsWarning(run))}});
-  } catch (const RunFailure& failure) {
-    return web::Answer(web::FailureAnswer(failure, window));
-  }
+    return {{"overview",
+             JobOverviewPage(run, texts.list_file, input.machine.profile, std::chrono::system_clock::now())},
+            {"document", JobsDocument(run)},
+            {"warning", web::Utf8(JobsWarning(run))}};
+  });
 }
 
 }  // extern "C"

@@ -232,6 +232,7 @@
     const input = document.createElement("input");
     input.id = prefix + "-box";
     input.readOnly = true;
+    controls[prefix + ".box"] = input;
     label.htmlFor = input.id;
     fileFields.box.push(input);
     row.append(label, input, browseButton("浏览…", "box", prefix + "-box-browse"));

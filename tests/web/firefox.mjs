@@ -9,7 +9,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { createRequire } from "node:module";
-import { compareDocuments } from "./compare.mjs";
+import { checks, compareDocuments, kPathKeys, nativeDocument, waitUntil } from "./harness.mjs";
 
 const require = createRequire(import.meta.url);
 const WebSocket = require("ws");
@@ -61,33 +61,12 @@ const evaluate = async (expression) => {
   const value = result.result.value;
   return value === undefined ? undefined : JSON.parse(value);
 };
-const waitFor = async (expression, what, seconds = 60) => {
-  const until = Date.now() + seconds * 1000;
-  while (Date.now() < until) {
-    if (await evaluate(`!!(${expression})`)) return;
-    await new Promise((done) => setTimeout(done, 100));
-  }
-  throw new Error(`waited ${seconds} s for ${what}`);
-};
-const native = (args) =>
-  JSON.parse(spawnSync(nativeCli, args, { cwd: examples, encoding: "utf8", env: { ...process.env, LANG: "C.UTF-8" } }).stdout);
+const waitFor = (expression, what, seconds = 60) => waitUntil(evaluate, expression, what, seconds);
+const native = (args) => nativeDocument(spawnSync, nativeCli, examples, args);
 
-let failed = 0;
-const check = async (name, body) => {
-  try {
-    await body();
-    console.log(`ok   ${name}`);
-  } catch (error) {
-    ++failed;
-    console.log(`FAIL ${name}\n  ${error.message}`);
-  }
-};
-const expect = (condition, what) => {
-  if (!condition) throw new Error(what);
-};
+const { check, expect, failed } = checks();
 // The frame's text, once its document has a body.
 const frameText = "(document.getElementById('result-frame').contentDocument?.body?.innerText ?? '')";
-const paths = new Set(["file", "library", "sheet", "overview"]);
 
 await check("the address's set-up: differential indexing, the native document", async () => {
   await send("browsingContext.navigate", { context, url: page + "?teeth=113&module=3&angle=15", wait: "complete" });
@@ -95,7 +74,7 @@ await check("the address's set-up: differential indexing, the native document", 
   await waitFor(`${frameText}.includes("差动分齿")`, "the sheet to say 差动分齿");
   const json = JSON.parse(await evaluate("document.getElementById('result-json').textContent"));
   const { failures } = compareDocuments(native(["setup", "--teeth", "113", "--module", "3", "--angle", "15", "--json"]),
-                                        json, paths);
+                                        json, kPathKeys);
   expect(failures.length === 0, failures.join("\n  "));
 });
 await check("a bad tooth count: its message and the focus on 齿数", async () => {
@@ -118,4 +97,4 @@ await new Promise((done) => {
   firefox.kill();
 });
 rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-process.exit(failed ? 1 : 0);
+process.exit(failed() ? 1 : 0);

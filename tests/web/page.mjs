@@ -10,7 +10,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { createRequire } from "node:module";
-import { compareDocuments } from "./compare.mjs";
+import { checks, compareDocuments, kPathKeys, nativeDocument, waitUntil } from "./harness.mjs";
 
 const require = createRequire(import.meta.url);
 const WebSocket = require("ws");
@@ -66,40 +66,16 @@ const evaluate = async (expression) => {
   if (exceptionDetails) throw new Error(`${expression}: ${JSON.stringify(exceptionDetails)}`);
   return result.value;
 };
-const waitFor = async (expression, what, seconds = 30) => {
-  const until = Date.now() + seconds * 1000;
-  while (Date.now() < until) {
-    if (await evaluate(`!!(${expression})`)) return;
-    await new Promise((done) => setTimeout(done, 50));
-  }
-  throw new Error(`waited ${seconds} s for ${what}`);
-};
+const waitFor = (expression, what, seconds = 30) => waitUntil(evaluate, expression, what, seconds);
 const open = async (query) => {
   await tab("Page.navigate", { url: page + query });
   await waitFor("document.body && document.body.dataset.ready === 'true'", "the page to start");
 };
-const native = (args) => {
-  const run = spawnSync(nativeCli, args, { cwd: work, encoding: "utf8", env: { ...process.env, LANG: "C.UTF-8" } });
-  return JSON.parse(run.stdout);
-};
-// Paths differ: the page's files live in its own file system.
-const paths = new Set(["file", "library", "sheet", "overview"]);
+const native = (args) => nativeDocument(spawnSync, nativeCli, work, args);
 
-let failed = 0;
-const check = async (name, body) => {
-  try {
-    await body();
-    console.log(`ok   ${name}`);
-  } catch (error) {
-    ++failed;
-    console.log(`FAIL ${name}\n  ${error.message}`);
-  }
-};
-const expect = (condition, what) => {
-  if (!condition) throw new Error(what);
-};
-const sameDocument = (nativeDocument, webDocument) => {
-  const { failures, lastBits } = compareDocuments(nativeDocument, webDocument, paths);
+const { check, expect, failed } = checks();
+const sameDocument = (nativeDoc, webDocument) => {
+  const { failures, lastBits } = compareDocuments(nativeDoc, webDocument, kPathKeys);
   expect(failures.length === 0, failures.join("\n  "));
   return lastBits;
 };
@@ -203,6 +179,22 @@ if (figuresOnly) {
     await evaluate("document.querySelector('.examples button').click()");
     expect(await evaluate("document.getElementById('setup-box').value") === "挂轮库.txt（示例）", "the example did not come back");
   });
+  await check("a box that cannot be read: the native message, the focus on 挂轮库", async () => {
+    const bad = join(work, "坏挂轮库.txt");
+    writeFileSync(bad, "挂轮库\r\n3\r\n齿数\r\n20\r\n二十五\r\n30\r\n");
+    await open("");
+    const { root } = await tab("DOM.getDocument", { depth: -1, pierce: true });
+    const { nodeId } = await tab("DOM.querySelector", { nodeId: root.nodeId, selector: "#setup-box-browse ~ input[type=file]" });
+    await tab("DOM.setFileInputFiles", { nodeId, files: [bad] });
+    await waitFor("document.getElementById('setup-box').value === '坏挂轮库.txt'", "the box picked");
+    await evaluate("document.getElementById('setup-Text2').value = '57'");
+    await clickAndWait("setup-Command1");
+    const message = await evaluate("document.getElementById('message').textContent");
+    const wanted = native(["setup", "--teeth", "57", "--library", bad, "--json"]).error.message;
+    expect(message === wanted.replaceAll(bad, "/挂轮库/坏挂轮库.txt"), `"${message}" against "${wanted}"`);
+    expect(await evaluate("document.activeElement.id") === "setup-box", "the focus is not on 挂轮库");
+    await evaluate("document.querySelector('.examples button').click()");
+  });
   await check("screenshots: a desktop, and a phone in one column with number keyboards", async () => {
     mkdirSync(screens, { recursive: true });
     const shoot = async (file, width, height, mobile) => {
@@ -229,4 +221,4 @@ await new Promise((done) => {
 });
 rmSync(profileDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 rmSync(work, { recursive: true, force: true });
-process.exit(failed ? 1 : 0);
+process.exit(failed() ? 1 : 0);

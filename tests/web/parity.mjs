@@ -1,12 +1,12 @@
 // kestrova-cli built for node against the native kestrova-cli: each case run
 // by both in a copy of the examples, the exit status and the JSON document
-// compared (compare.mjs). Prints the figures that differed in the last bits.
+// compared (harness.mjs). Prints the figures that differed in the last bits.
 //   node parity.mjs <native kestrova-cli> <kestrova-cli.js> <examples folder>
 import { execFileSync, spawnSync } from "node:child_process";
 import { cpSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { compareDocuments } from "./compare.mjs";
+import { compareDocuments } from "./harness.mjs";
 
 const [nativeCli, webCli, examples] = process.argv.slice(2).map((path) => resolve(path));
 const work = mkdtempSync(join(tmpdir(), "kestrova-parity-"));

@@ -44,3 +44,41 @@ export function compareDocuments(native, web, ignored = new Set()) {
   walk(native, web, "$");
   return { failures, lastBits: [...new Set(lastBits)] };
 }
+
+// What the browser tests share: named checks that print ok or FAIL and go on,
+// and waiting for an expression in the page to hold.
+export const kPathKeys = new Set(["file", "library", "sheet", "overview"]);  // the page's files live in its own file system
+
+export function checks() {
+  let failed = 0;
+  return {
+    async check(name, body) {
+      try {
+        await body();
+        console.log(`ok   ${name}`);
+      } catch (error) {
+        ++failed;
+        console.log(`FAIL ${name}\n  ${error.message}`);
+      }
+    },
+    expect(condition, what) {
+      if (!condition) throw new Error(what);
+    },
+    failed: () => failed,
+  };
+}
+
+export async function waitUntil(evaluate, expression, what, seconds) {
+  const until = Date.now() + seconds * 1000;
+  while (Date.now() < until) {
+    if (await evaluate(`!!(${expression})`)) return;
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  throw new Error(`waited ${seconds} s for ${what}`);
+}
+
+// Runs the native kestrova-cli in `folder` and gives its JSON document.
+export function nativeDocument(spawnSync, program, folder, args) {
+  const run = spawnSync(program, args, { cwd: folder, encoding: "utf8", env: { ...process.env, LANG: "C.UTF-8" } });
+  return JSON.parse(run.stdout);
+}
