@@ -9,7 +9,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { createRequire } from "node:module";
-import { checks, compareDocuments, kPathKeys, nativeDocument, waitUntil } from "./harness.mjs";
+import { checks, compareDocuments, connect, kPathKeys, nativeDocument, startBrowser, waitUntil } from "./harness.mjs";
 
 const require = createRequire(import.meta.url);
 const WebSocket = require("ws");
@@ -17,39 +17,11 @@ const WebSocket = require("ws");
 const [pagePath, nativeCli, examples] = process.argv.slice(2, 5).map((p) => resolve(p));
 const page = pathToFileURL(pagePath).href;
 const profile = mkdtempSync(join(tmpdir(), "kestrova-firefox-"));
-const firefox = spawn("firefox-esr", ["--headless", "--remote-debugging-port", "0", "--profile", profile, "--no-remote"],
-                      { stdio: ["ignore", "ignore", "pipe"] });
-const address = await new Promise((done, fail) => {
-  let text = "";
-  firefox.stderr.on("data", (chunk) => {
-    text += chunk;
-    const found = /WebDriver BiDi listening on (ws:\S+)/.exec(text);
-    if (found) done(found[1]);
-  });
-  firefox.on("exit", () => fail(new Error("firefox ended: " + text)));
-  setTimeout(() => fail(new Error("firefox did not start: " + text)), 60000);
-});
-const socket = new WebSocket(address.replace(/\/?$/, "/session"), { perMessageDeflate: false, maxPayload: 256 * 1024 * 1024 });
-await new Promise((done, fail) => {
-  socket.once("open", done);
-  socket.once("error", fail);
-});
-let nextId = 0;
-const waiting = new Map();
-socket.on("message", (data) => {
-  const message = JSON.parse(data);
-  if (message.id && waiting.has(message.id)) {
-    const { done, fail } = waiting.get(message.id);
-    waiting.delete(message.id);
-    if (message.type === "error") fail(new Error(`${message.error}: ${message.message}`));
-    else done(message.result);
-  }
-});
-const send = (method, params = {}) => new Promise((done, fail) => {
-  const id = ++nextId;
-  waiting.set(id, { done, fail });
-  socket.send(JSON.stringify({ id, method, params }));
-});
+const firefox = await startBrowser(spawn, "firefox-esr",
+  ["--headless", "--remote-debugging-port", "0", "--profile", profile, "--no-remote"], /WebDriver BiDi listening on (ws:\S+)/);
+const protocol = await connect(WebSocket, firefox.address.replace(/\/?$/, "/session"),
+                               (message) => message.type === "error" && `${message.error}: ${message.message}`);
+const send = protocol.send;
 
 await send("session.new", { capabilities: {} });
 const { contexts } = await send("browsingContext.getTree", {});
@@ -91,10 +63,7 @@ await check("the example list's overview from the worker", async () => {
   await waitFor(`${frameText}.includes("调整总表")`, "the overview in the frame");
 });
 
-socket.close();
-await new Promise((done) => {
-  firefox.on("exit", done);
-  firefox.kill();
-});
+protocol.close();
+await firefox.stop();
 rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 process.exit(failed() ? 1 : 0);

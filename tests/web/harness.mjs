@@ -77,6 +77,57 @@ export async function waitUntil(evaluate, expression, what, seconds) {
   throw new Error(`waited ${seconds} s for ${what}`);
 }
 
+// Starts a headless browser and gives it with the address its standard
+// error names (`listening`, a pattern whose first group is the address), and
+// a way to stop it.
+export async function startBrowser(spawn, command, args, listening) {
+  const browser = spawn(command, args, { stdio: ["ignore", "ignore", "pipe"] });
+  const address = await new Promise((done, fail) => {
+    let text = "";
+    browser.stderr.on("data", (chunk) => {
+      text += chunk;
+      const found = listening.exec(text);
+      if (found) done(found[1]);
+    });
+    browser.on("exit", () => fail(new Error(`${command} ended: ${text}`)));
+    setTimeout(() => fail(new Error(`${command} did not start: ${text}`)), 60000);
+  });
+  const stop = () => new Promise((done) => {
+    browser.on("exit", done);
+    browser.kill();
+  });
+  return { address, stop };
+}
+
+// A JSON protocol over a WebSocket (the DevTools protocol, WebDriver BiDi):
+// send(method, params, more) answers with the result, or throws what
+// `errorOf` finds in an answer that failed.
+export async function connect(WebSocket, address, errorOf) {
+  const socket = new WebSocket(address, { perMessageDeflate: false, maxPayload: 256 * 1024 * 1024 });
+  await new Promise((done, fail) => {
+    socket.once("open", done);
+    socket.once("error", fail);
+  });
+  let nextId = 0;
+  const waiting = new Map();
+  socket.on("message", (data) => {
+    const message = JSON.parse(data);
+    if (message.id && waiting.has(message.id)) {
+      const { done, fail } = waiting.get(message.id);
+      waiting.delete(message.id);
+      const error = errorOf(message);
+      if (error) fail(new Error(error));
+      else done(message.result);
+    }
+  });
+  const send = (method, params = {}, more = {}) => new Promise((done, fail) => {
+    const id = ++nextId;
+    waiting.set(id, { done, fail });
+    socket.send(JSON.stringify({ id, method, params, ...more }));
+  });
+  return { send, close: () => socket.close() };
+}
+
 // Runs the native kestrova-cli in `folder` and gives its JSON document.
 export function nativeDocument(spawnSync, program, folder, args) {
   const run = spawnSync(program, args, { cwd: folder, encoding: "utf8", env: { ...process.env, LANG: "C.UTF-8" } });

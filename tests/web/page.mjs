@@ -1,7 +1,8 @@
 // kestrova.html in headless Chromium, driven over the DevTools protocol, as
 // a user would use it from file://: a set-up from the address, a bad tooth
-// count, the job list's overview, a box of one's own remembered and given
-// back, and screenshots at a desktop's and a phone's width.
+// count, 验算, the job list's overview, a long list's progress and 取消, a
+// box of one's own remembered and given back, a box that cannot be read, and
+// screenshots at a desktop's and a phone's width.
 //   node page.mjs <kestrova.html> <native kestrova-cli> <examples> <screenshot folder> [--figures]
 // With --figures, prints the page's size and its warm timings instead.
 import { spawn, spawnSync } from "node:child_process";
@@ -10,7 +11,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { createRequire } from "node:module";
-import { checks, compareDocuments, kPathKeys, nativeDocument, waitUntil } from "./harness.mjs";
+import { checks, compareDocuments, connect, kPathKeys, nativeDocument, startBrowser, waitUntil } from "./harness.mjs";
 
 const require = createRequire(import.meta.url);
 const WebSocket = require("ws");
@@ -22,37 +23,10 @@ const profileDir = mkdtempSync(join(tmpdir(), "kestrova-chromium-"));
 const work = mkdtempSync(join(tmpdir(), "kestrova-page-"));
 cpSync(examplesPath, work, { recursive: true });
 
-const chromium = spawn("chromium", ["--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-  "--remote-debugging-port=0", `--user-data-dir=${profileDir}`, "about:blank"], { stdio: ["ignore", "ignore", "pipe"] });
-const browserUrl = await new Promise((done, fail) => {
-  let text = "";
-  chromium.stderr.on("data", (chunk) => {
-    text += chunk;
-    const found = /DevTools listening on (ws:\S+)/.exec(text);
-    if (found) done(found[1]);
-  });
-  chromium.on("exit", () => fail(new Error("chromium ended: " + text)));
-  setTimeout(() => fail(new Error("chromium did not start: " + text)), 30000);
-});
-
-const socket = new WebSocket(browserUrl, { perMessageDeflate: false, maxPayload: 256 * 1024 * 1024 });
-await new Promise((done) => socket.once("open", done));
-let nextId = 0;
-const waiting = new Map();
-socket.on("message", (data) => {
-  const message = JSON.parse(data);
-  if (message.id && waiting.has(message.id)) {
-    const { done, fail } = waiting.get(message.id);
-    waiting.delete(message.id);
-    if (message.error) fail(new Error(JSON.stringify(message.error)));
-    else done(message.result);
-  }
-});
-const send = (method, params = {}, sessionId) => new Promise((done, fail) => {
-  const id = ++nextId;
-  waiting.set(id, { done, fail });
-  socket.send(JSON.stringify({ id, method, params, sessionId }));
-});
+const chromium = await startBrowser(spawn, "chromium", ["--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+  "--remote-debugging-port=0", `--user-data-dir=${profileDir}`, "about:blank"], /DevTools listening on (ws:\S+)/);
+const protocol = await connect(WebSocket, chromium.address, (message) => message.error && JSON.stringify(message.error));
+const send = (method, params, sessionId) => protocol.send(method, params, { sessionId });
 
 const { targetId } = await send("Target.createTarget", { url: "about:blank" });
 const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
@@ -83,6 +57,14 @@ const sameDocument = (nativeDoc, webDocument) => {
 const frameShows = (text) =>
   waitFor(`(document.getElementById('result-frame').contentDocument?.body?.innerText ?? '').includes(${JSON.stringify(text)})`,
           `the frame to show ${text}`);
+// Picks `path` with the file input at `selector` (a 浏览…'s), as the file
+// dialog would, and waits for the field `field` to name it.
+const pickFile = async (selector, path, field, name) => {
+  const { root } = await tab("DOM.getDocument", { depth: -1, pierce: true });
+  const { nodeId } = await tab("DOM.querySelector", { nodeId: root.nodeId, selector });
+  await tab("DOM.setFileInputFiles", { nodeId, files: [path] });
+  await waitFor(`document.getElementById('${field}').value === '${name}'`, `${name} picked`);
+};
 const clickAndWait = async (button) => {
   await evaluate("window.kestrovaLastAnswer = null; document.getElementById('message').hidden = true");
   await evaluate(`document.getElementById('${button}').click()`);
@@ -146,10 +128,7 @@ if (figuresOnly) {
     const long = join(work, "长清单.csv");
     writeFileSync(long, [heading, ...Array.from({ length: 40 }, () => jobs).flat()].join("\r\n") + "\r\n");
     await open("?page=jobs");
-    const { root } = await tab("DOM.getDocument", { depth: -1, pierce: true });
-    const { nodeId } = await tab("DOM.querySelector", { nodeId: root.nodeId, selector: "#jobs-Command3 ~ input[type=file]" });
-    await tab("DOM.setFileInputFiles", { nodeId, files: [long] });
-    await waitFor("document.getElementById('jobs-Text2').value === '长清单.csv'", "the list picked");
+    await pickFile("#jobs-Command3 ~ input[type=file]", long, "jobs-Text2", "长清单.csv");
     await evaluate("window.kestrovaLastAnswer = null; document.getElementById('jobs-Command1').click()");
     await waitFor("document.getElementById('jobs-Progress1').value > 0", "the progress to move");
     expect(await evaluate("document.getElementById('jobs-Command1').disabled"), "生成总表 takes input during the run");
@@ -166,10 +145,7 @@ if (figuresOnly) {
     // The example box saved again as UTF-8, as a newer Notepad saves it.
     const box = spawnSync("iconv", ["-f", "GB18030", "-t", "UTF-8", join(work, "挂轮库.txt")]).stdout;
     writeFileSync(own, Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), box]));
-    const { root } = await tab("DOM.getDocument", { depth: -1, pierce: true });
-    const { nodeId } = await tab("DOM.querySelector", { nodeId: root.nodeId, selector: "#setup-box-browse ~ input[type=file]" });
-    await tab("DOM.setFileInputFiles", { nodeId, files: [own] });
-    await waitFor("document.getElementById('setup-box').value === '我的挂轮库.txt'", "the box picked");
+    await pickFile("#setup-box-browse ~ input[type=file]", own, "setup-box", "我的挂轮库.txt");
     await open("?teeth=57&module=3");
     expect(await evaluate("document.getElementById('setup-box').value") === "我的挂轮库.txt", "the box was forgotten");
     await waitFor("window.kestrovaLastAnswer", "the set-up");
@@ -183,10 +159,7 @@ if (figuresOnly) {
     const bad = join(work, "坏挂轮库.txt");
     writeFileSync(bad, "挂轮库\r\n3\r\n齿数\r\n20\r\n二十五\r\n30\r\n");
     await open("");
-    const { root } = await tab("DOM.getDocument", { depth: -1, pierce: true });
-    const { nodeId } = await tab("DOM.querySelector", { nodeId: root.nodeId, selector: "#setup-box-browse ~ input[type=file]" });
-    await tab("DOM.setFileInputFiles", { nodeId, files: [bad] });
-    await waitFor("document.getElementById('setup-box').value === '坏挂轮库.txt'", "the box picked");
+    await pickFile("#setup-box-browse ~ input[type=file]", bad, "setup-box", "坏挂轮库.txt");
     await evaluate("document.getElementById('setup-Text2').value = '57'");
     await clickAndWait("setup-Command1");
     const message = await evaluate("document.getElementById('message').textContent");
@@ -214,11 +187,8 @@ if (figuresOnly) {
   });
 }
 
-socket.close();
-await new Promise((done) => {
-  chromium.on("exit", done);
-  chromium.kill();
-});
+protocol.close();
+await chromium.stop();
 rmSync(profileDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 rmSync(work, { recursive: true, force: true });
 process.exit(failed() ? 1 : 0);
