@@ -138,7 +138,11 @@ import json, subprocess, sys
 cli, work = sys.argv[1], sys.argv[2]
 def run(args):
     done = subprocess.run(["wine", cli] + args, cwd=work, capture_output=True)
-    return done.returncode, done.stdout.decode("utf-8", "replace")
+    out = done.stdout.decode("utf-8", "replace")
+    if "--json" in args and not out.strip():
+        # Say what Wine said, rather than fail on the empty document.
+        print("no document from", args, "exit", done.returncode, done.stderr.decode("utf-8", "replace")[-2000:])
+    return done.returncode, out
 pair = lambda two: "%d/%d" % tuple(two)
 train = lambda g: "%d/%d*%d/%d" % tuple(g)
 bad = 0
@@ -146,6 +150,9 @@ for job in (["--teeth", "57", "--face-width", "40", "--hand", "左"],
             ["--teeth", "113", "--module", "3", "--face-width", "40"],
             ["--teeth", "113", "--module", "3", "--angle", "0", "--feed-direction", "向上"]):
     status, out = run(["setup", "--json"] + job)
+    if not out.strip():
+        bad += 1
+        continue
     doc = json.loads(out)
     for rank in doc["setups"]:
         args = ["check", "--json", "--index", train(rank["index"]["mount"]),
@@ -155,6 +162,9 @@ for job in (["--teeth", "57", "--face-width", "40", "--hand", "左"],
         if rank["delta"]:
             args += ["--feed-gears", pair(doc["feed"]["gears"]), "--feed-box", pair(doc["feed"]["box"])]
         status, out = run(args)
+        if not out.strip():
+            bad += 1
+            continue
         back = json.loads(out)
         same = status == 0 and back["method"] == doc["method"] and back["delta"] == rank["delta"] and \
             (not rank["differential"] or abs(back["differential"]["error"] - rank["differential"]["error"]) <= 1e-15)
