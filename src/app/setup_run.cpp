@@ -486,4 +486,10 @@ std::filesystem::path WriteSetupSheet(const SetupResult& result, const std::opti
 
 void OpenSetupSheet(const std::filesystem::path& sheet) { platform::OpenInBrowser(sheet); }
 
+std::optional<std::u16string> SetupAndOpenSheet(const SetupTexts& texts) {
+  const SetupResult result = SetupRun(texts);
+  OpenSetupSheet(WriteSetupSheet(result, std::nullopt, std::chrono::system_clock::now()));
+  return SetupWarning(result);
+}
+
 }  // namespace kestrova

@@ -125,4 +125,8 @@ std::string StampText(std::chrono::system_clock::time_point now);
 // Opens the sheet in the browser; throws RunFailure(BrowserNotStarted).
 void OpenSetupSheet(const std::filesystem::path& sheet);
 
+// 生成调整卡 in a window: the set-up of the texts, its sheet written where
+// Marlune.txt goes and opened in the browser; gives SetupWarning's text.
+std::optional<std::u16string> SetupAndOpenSheet(const SetupTexts& texts);
+
 }  // namespace kestrova

@@ -1,6 +1,5 @@
 #include "qt/setup_window.h"
 
-#include <chrono>
 #include <optional>
 #include <string>
 
@@ -15,11 +14,7 @@ SetupWindow::SetupWindow(QWidget* parent) : DescribedWindow(SetupWindowDescripti
 void SetupWindow::Pressed() {
   const SetupTexts texts = SetupTextsFrom([this](std::string_view name) { return ControlText(name); });
   std::optional<std::u16string> warning;
-  RunShowingFailure([&] {
-    const SetupResult result = SetupRun(texts);
-    OpenSetupSheet(WriteSetupSheet(result, std::nullopt, std::chrono::system_clock::now()));
-    warning = SetupWarning(result);
-  });
+  RunShowingFailure([&] { warning = SetupAndOpenSheet(texts); });
   if (warning) ShowWarning(*warning);
 }
 

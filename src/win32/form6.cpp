@@ -1,6 +1,5 @@
 #include "win32/form6.h"
 
-#include <chrono>
 #include <optional>
 #include <string>
 
@@ -27,11 +26,7 @@ SetupWindow::SetupWindow(HINSTANCE instance)
 void SetupWindow::Pressed() {
   const SetupTexts texts = SetupTextsFrom([this](std::string_view name) { return ControlText(name); });
   std::optional<std::u16string> warning;
-  RunShowingFailure([&] {
-    const SetupResult result = SetupRun(texts);
-    OpenSetupSheet(WriteSetupSheet(result, std::nullopt, std::chrono::system_clock::now()));
-    warning = SetupWarning(result);
-  });
+  RunShowingFailure([&] { warning = SetupAndOpenSheet(texts); });
   if (warning) ShowWarning(*warning);
 }
 
