@@ -99,7 +99,6 @@ json Describe(const WindowDescription& window) {
                     {"text", ToUtf8(c.text)},
                     {"key", FieldKey(c.field)},
                     {"keyboard", Keyboard(c.field)},
-                    {"top", c.top},
                     {"left", c.left}};
     if (c.kind == ControlKind::Choice) {
       json choices = json::array();

@@ -303,10 +303,10 @@
 
   function setupRequest() {
     const texts = {};
+    // The description's fields, each named by its key; not the buttons, nor the page's own 挂轮库.
     for (const name of Object.keys(controls)) {
-      if (!name.startsWith("setup.")) continue;
       const element = controls[name];
-      if (element.tagName !== "BUTTON") texts[name.slice(6)] = element.value;
+      if (name.startsWith("setup.") && element.tagName !== "BUTTON" && element.name) texts[name.slice(6)] = element.value;
     }
     return { texts: texts, machine: pathOf("machine"), library: pathOf("box") };
   }
