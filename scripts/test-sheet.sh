@@ -30,6 +30,19 @@ pdf_pages() {
   chrome "$1.html" --no-pdf-header-footer --print-to-pdf="$out/$1.pdf"
   pdfinfo "$out/$1.pdf" | sed -n 's/^Pages: *//p'
 }
+# $out/<name>.html prints on one A4 page whose text holds every part given,
+# and leaves its picture as <name>.png; `what` names the page in a failure.
+one_page_with() {
+  local name=$1 what=$2 pages part
+  shift 2
+  pages=$(pdf_pages "$name")
+  [ "$pages" = 1 ] || { echo "$what prints on $pages pages, not one"; exit 1; }
+  pdftotext -layout "$out/$name.pdf" "$out/$name.txt"
+  for part in "$@"; do
+    grep -qF -- "$part" "$out/$name.txt" || { echo "$what lacks: $part"; exit 1; }
+  done
+  pdftoppm -r 60 -png -singlefile "$out/$name.pdf" "$out/$name"
+}
 chrome sheet.html --screenshot="$out/sheet.png" --window-size=794,1123 --hide-scrollbars
 chrome sheet.html --no-pdf-header-footer --print-to-pdf="$out/sheet.pdf"
 [ -s "$out/sheet.png" ] || { echo "no screenshot"; cat "$out/chromium.log"; exit 1; }
@@ -81,25 +94,13 @@ print(t(r["index"]["mount"]), "%d/%d" % (r["index"]["e"], r["index"]["f"]), t(r[
 (cd "$deep" && "$root/build/src/cli/kestrova-cli" check --teeth 113 --face-width 40 --index "$index" --ef "$ef" \
   --differential "$differential" --direction "$direction" --feed-gears "$gears" --feed-box "$box" \
   --sheet "$out/check.html" >/dev/null)
-pages=$(pdf_pages check)
-[ "$pages" = 1 ] || { echo "the check's sheet prints on $pages pages, not one"; exit 1; }
-pdftotext -layout "$out/check.pdf" "$out/check.txt"
-for part in "滚齿机调整验算" "差动分齿" "对，挂得上，挂轮都在库里"; do
-  grep -qF -- "$part" "$out/check.txt" || { echo "the check's sheet lacks: $part"; exit 1; }
-done
-pdftoppm -r 60 -png -singlefile "$out/check.pdf" "$out/check"
+one_page_with check "the check's sheet" "滚齿机调整验算" "差动分齿" "对，挂得上，挂轮都在库里"
 echo "ok   the check's sheet of a differential indexing typed back, on the long-named machine: one A4 page: $out/check.png"
 
 # Differential indexing: the prime 113 on the shop box.
 (cd "$out" && "$root/build/src/cli/kestrova-cli" setup --teeth 113 --angle 0 --face-width 40 \
   --sheet "$out/indexing.html" >/dev/null)
-pages=$(pdf_pages indexing)
-[ "$pages" = 1 ] || { echo "the sheet of differential indexing prints on $pages pages, not one"; exit 1; }
-pdftotext -layout "$out/indexing.pdf" "$out/indexing.txt"
-for part in "差动分齿" "Δ = -3/25" "z0 = 2822/25" "a1/b1 = 26/52" "附加转动与工作台转向相反" "快速移动"; do
-  grep -qF -- "$part" "$out/indexing.txt" || { echo "the differential indexing sheet lacks: $part"; exit 1; }
-done
-pdftoppm -r 60 -png -singlefile "$out/indexing.pdf" "$out/indexing"
+one_page_with indexing "the sheet of differential indexing" "差动分齿" "Δ = -3/25" "z0 = 2822/25" "a1/b1 = 26/52" "附加转动与工作台转向相反" "快速移动"
 echo "ok   one A4 page for differential indexing, with Δ, z0, the feed train, the direction and the cautions"
 # Every rank flagged 超差, with the drawing's deviations: a box of 20s and
 # the four gears of one index train.
@@ -109,13 +110,7 @@ cp "$root/examples/机床.toml" "$out/far/"
   >"$out/far/挂轮库.txt"
 (cd "$out/far" && "$root/build/src/cli/kestrova-cli" setup --teeth 144 --angle 15 --module 3 --face-width 40 \
   --thickness-deviation=-80/-160 --sheet "$out/far.html" >/dev/null)
-pages=$(pdf_pages far)
-[ "$pages" = 1 ] || { echo "the sheet of three flagged set-ups prints on $pages pages, not one"; exit 1; }
-pdftotext -layout "$out/far.pdf" "$out/far.txt"
-for part in "超差" "超过 7 级的 fHβ 14 µm" "上限 161.5909"; do
-  grep -qF -- "$part" "$out/far.txt" || { echo "the flagged sheet lacks: $part"; exit 1; }
-done
-pdftoppm -r 60 -png -singlefile "$out/far.pdf" "$out/far"
+one_page_with far "the sheet of three flagged set-ups" "超差" "超过 7 级的 fHβ 14 µm" "上限 161.5909"
 echo "ok   one A4 page with all three set-ups 超差 and W's limits: $out/far.png"
 echo "ok   one A4 page with a 200-character machine name and a $(chars "$deep$name_box")-character path, and with a shaft distance"
 
@@ -163,13 +158,7 @@ pdftoppm -r 60 -png -f "$year_pages" -l "$year_pages" -singlefile "$out/year.pdf
 echo "ok   the overview of 1,000 jobs: $year_pages A4 pages, each with the heads and 第 n 页 / 共 $year_pages 页: $out/year-first.png, $out/year-last.png"
 # One job's sheet from the same run: line 4, the prime 113, differential indexing.
 cp "$out/jobsheets/4-JX-103 输出轴齿轮-113齿.html" "$out/jobsheet.html"
-pages=$(pdf_pages jobsheet)
-[ "$pages" = 1 ] || { echo "the job's sheet prints on $pages pages, not one"; exit 1; }
-pdftotext -layout "$out/jobsheet.pdf" "$out/jobsheet.txt"
-for part in "JX-103 输出轴齿轮" "差动分齿" "Δ = -3/25" "z0 = 2822/25"; do
-  grep -qF -- "$part" "$out/jobsheet.txt" || { echo "the job's sheet lacks: $part"; exit 1; }
-done
-pdftoppm -r 60 -png -singlefile "$out/jobsheet.pdf" "$out/jobsheet"
+one_page_with jobsheet "the job's sheet" "JX-103 输出轴齿轮" "差动分齿" "Δ = -3/25" "z0 = 2822/25"
 echo "ok   the sheet of the list's line 4 (z = 113) from jobs --sheets: one A4 page: $out/jobsheet.png"
 # The worst of both: a job's name of 87 characters, differential indexing,
 # the 200-character machine name and the 259-character path.
