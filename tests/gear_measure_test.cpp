@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,7 @@ TEST(GearMeasure, TheSpanKeepsWithinTheTeethOrIsNone) {
       {{30, 2, 0}, 4},               // 3.83
       {{200, 2, 0}, 23},             // 22.72
       {{20, 2, 0, 20, 0.8}, 4},      // 3.83: a positive shift spans more teeth than 2.72
-      {{8, 2, 0, 20, -1}, std::nullopt},  // cos αx > 1: no span
+      {{8, 2, 0, 20, -1}, std::nullopt},  // no span touches the involute
       {{5, 2, 0, 20, -0.8}, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(SpanOf(c.form), c.span) << c.form.teeth << " x " << c.form.shift;
@@ -116,8 +117,11 @@ TEST(GearMeasure, EveryFigureInRangeIsFiniteOrNone) {
           const ToothForm form{z, 2, beta, pressure, shift};
           for (const double ball : {1.0, 3.36, 6.0}) {
             const Measurement m = Measure({form, 30.0, std::nullopt, ball, std::array{-80.0, -160.0}});
+            const GearGeometry g = GeometryOf(form);
+            for (const double figure : {g.tip_land, g.least_shift}) EXPECT_TRUE(std::isfinite(figure)) << z;
             for (const std::optional<double>& figure :
-                 {m.base_tangent, m.over_balls, m.infeed_per_base_tangent, m.infeed_per_over_balls}) {
+                 {m.base_tangent, m.over_balls, m.infeed_per_base_tangent, m.infeed_per_over_balls,
+                  m.base_tangent_contact, m.over_balls_contact, g.form_diameter}) {
               if (figure) {
                 EXPECT_TRUE(std::isfinite(*figure) && *figure > 0) << z << " " << beta << " " << shift;
               }
@@ -144,20 +148,162 @@ TEST(GearMeasure, WFitsWhereTheFaceHoldsTheAnvils) {
   EXPECT_TRUE(BaseTangentFits(39.9743, 0, 5));
 }
 
-TEST(GearMeasure, TheShopsBallNearestTheRule) {
+TEST(GearMeasure, TheShopsBallThatFitsTouchingNearestTheMiddle) {
   struct Case {
     std::vector<double> owned;
-    double module;
+    ToothForm form;
     std::optional<double> ball;
   };
   const std::vector<Case> cases = {
-      {{3.0, 3.5, 5.0}, 2, 3.5},     // 3.36: 3.5 is nearer
-      {{3.0, 3.72}, 2, 3.0},         // 0.36 both ways: the smaller
-      {{}, 2, std::nullopt},
-      {{3.0}, 10, std::nullopt},     // below 0.5·mn: no ball for this gear
-      {{3.0, 25, 40}, 10, 25},       // 16.8 wanted; 40 is beyond 3·mn
+      {{3.0, 3.5, 5.0}, {57, 2}, 3.5},  // 3.5 touches nearest d = 114
+      {{}, {57, 2}, std::nullopt},
+      {{1.0, 6.0}, {57, 2}, std::nullopt},  // one below the involute's start, one above the tip
+      {{3.0, 25, 40}, {57, 10}, 25},
   };
-  for (const Case& c : cases) EXPECT_EQ(ShopBall(c.owned, c.module), c.ball) << c.module;
+  for (const Case& c : cases) EXPECT_EQ(ShopBall(c.owned, c.form), c.ball) << c.form.module;
+}
+
+// The figures that put a caliper or a ball where it cannot measure.
+TEST(GearMeasure, MeasurementsTouchTheInvolute) {
+  // z 130, mn 3, β 45°: the virtual tooth count gave k 39, whose caliper
+  // touches at 557.70, above the tip at 557.54; k 37 touches at d.
+  const ToothForm steep{130, 3, 45};
+  const GearGeometry g = GeometryOf(steep);
+  EXPECT_NEAR(g.tip_diameter, 557.54, 0.005);
+  EXPECT_FALSE(SpanTouchesInvolute(steep, 39));
+  EXPECT_NEAR(BaseTangentContact(steep, BaseTangent(steep, 39)), 557.70, 0.005);
+  ASSERT_EQ(SpanOf(steep), 37);
+  EXPECT_NEAR(BaseTangent(steep, 37), 337.6861, 5e-5);
+  // A spur ball of 6 on z 60, mn 2 touches above the tip; one of 1.5 on
+  // z 100 below where the involute starts.
+  EXPECT_NEAR(*BallContact({60, 2}, 6), 124.77, 0.005);
+  EXPECT_FALSE(BallFits({60, 2}, 6));
+  EXPECT_FALSE(BallFits({100, 2}, 1.5));
+  EXPECT_LT(*BallContact({100, 2}, 1.5), *GeometryOf({100, 2}).form_diameter);
+  const auto range = BallsThatFit({60, 2});
+  ASSERT_TRUE(range);
+  for (const double ball : {(*range)[0], (*range)[1], 3.36}) EXPECT_TRUE(BallFits({60, 2}, ball)) << ball;
+  for (const double ball : {(*range)[0] - 0.01, (*range)[1] + 0.01}) EXPECT_FALSE(BallFits({60, 2}, ball)) << ball;
+  // A hand span of 112 on z 113 would measure across the whole gear.
+  EXPECT_FALSE(SpanTouchesInvolute({113, 3}, 112));
+  const auto spans = SpansThatFit({113, 3});
+  ASSERT_TRUE(spans);
+  EXPECT_LE((*spans)[0], 13);
+  EXPECT_GE((*spans)[1], 13);
+}
+
+TEST(GearMeasure, UndercutAndAThinTip) {
+  struct Case {
+    ToothForm form;
+    bool undercut;
+    double least_shift;
+    bool thin;
+  };
+  const std::vector<Case> cases = {
+      {{10, 2}, true, 0.4152, false},         // 1 − 10·sin²20°/2
+      {{10, 2, 0, 20, 0.5}, false, 0.4152, true},  // land 0.39 mm, under 0.5
+      {{57, 2}, false, 1 - 57 * 0.116978 / 2, false},
+      {{14, 2, 0, 20, 1}, false, 0.1812, true},  // the tip land is below zero
+      {{17, 2, 30}, false, 1 - 17 * std::pow(std::sin(std::atan(std::tan(20 * std::numbers::pi / 180) /
+                                                                 std::cos(30 * std::numbers::pi / 180))),
+                                               2) / (2 * std::cos(30 * std::numbers::pi / 180)),
+       false},
+  };
+  for (const Case& c : cases) {
+    const GearGeometry g = GeometryOf(c.form);
+    EXPECT_EQ(g.undercut, c.undercut) << c.form.teeth;
+    EXPECT_EQ(g.form_diameter.has_value(), !c.undercut) << c.form.teeth;
+    EXPECT_NEAR(g.least_shift, c.least_shift, 1e-4) << c.form.teeth;
+    EXPECT_EQ(g.tip_too_thin, c.thin) << c.form.teeth;
+  }
+  EXPECT_LT(GeometryOf({14, 2, 0, 20, 1}).tip_land, 0);
+  // The worked gear: s_an = 118·(π/114 + inv 20° − inv αa)·1, αa = acos(114·cos 20°/118).
+  const double aa = std::acos(114 * std::cos(20 * std::numbers::pi / 180) / 118);
+  EXPECT_NEAR(GeometryOf({57, 2}).tip_land,
+              118 * (std::numbers::pi / 114 + Involute(20 * std::numbers::pi / 180) - Involute(aa)), 1e-12);
+}
+
+// A spur gear's flanks drawn point by point, and a ball laid into a gap
+// until it touches both: its centre, M and the contact must be the
+// closed forms'.
+TEST(GearMeasure, TheBallAgainstTheFlanksDrawnPointByPoint) {
+  for (const ToothForm& form : {ToothForm{57, 2}, ToothForm{60, 2, 0, 20, 0.3}, ToothForm{24, 5, 0, 25, -0.2}}) {
+    const GearGeometry g = GeometryOf(form);
+    const double rb = g.base_diameter / 2;
+    const double z = static_cast<double>(form.teeth);
+    const double alpha = form.pressure_deg * std::numbers::pi / 180;
+    // Half the space width's angle at the base circle: the gap's flank
+    // starts at this polar angle from the gap's middle.
+    const double space_half =
+        std::numbers::pi / (2 * z) - 2 * form.shift * std::tan(alpha) / z - Involute(alpha);
+    for (const double ball : {0.6 * RuleBall(form.module), RuleBall(form.module), 1.4 * RuleBall(form.module)}) {
+      // The distance from a centre on the gap's middle, radius R, to the flank.
+      const auto gap = [&](double radius) {
+        const auto at = [&](double t) {  // t: the roll angle
+          const double r = rb * std::sqrt(1 + t * t);
+          const double polar = space_half + (t - std::atan(t));  // from the gap's middle
+          return std::pair{std::hypot(r * std::cos(polar) - radius, r * std::sin(polar)), r};
+        };
+        constexpr int kSteps = 300;
+        constexpr double kMost = 1.2;
+        int best = 0;
+        for (int i = 1; i <= kSteps; ++i) {
+          if (at(kMost * i / kSteps).first < at(kMost * best / kSteps).first) best = i;
+        }
+        double lo = kMost * std::max(0, best - 1) / kSteps, hi = kMost * std::min(kSteps, best + 1) / kSteps;
+        for (int step = 0; step < 100; ++step) {  // the distance is convex near its least
+          const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
+          (at(a).first < at(b).first ? hi : lo) = at(a).first < at(b).first ? b : a;
+        }
+        return at((lo + hi) / 2);
+      };
+      // From outside inwards to where the ball first meets the flank.
+      double high = g.tip_diameter;
+      while (gap(high).first >= ball / 2 && high > rb) high -= form.module / 20;
+      if (high <= rb) {  // it sinks to the base circle without touching the involute
+        EXPECT_FALSE(BallFits(form, ball));
+        continue;
+      }
+      double low = high;
+      high += form.module / 20;
+      for (int step = 0; step < 60; ++step) {
+        const double mid = (low + high) / 2;
+        (gap(mid).first < ball / 2 ? low : high) = mid;
+      }
+      const double centre = (low + high) / 2;
+      const double m = form.teeth % 2 == 0 ? 2 * centre + ball : 2 * centre * std::cos(std::numbers::pi / (2 * z)) + ball;
+      SCOPED_TRACE(std::to_string(form.teeth) + " dp " + std::to_string(ball));
+      EXPECT_NEAR(*OverBalls(form, ball), m, 1e-7);
+      EXPECT_NEAR(*BallContact(form, ball), 2 * gap(centre).second, 1e-6);
+    }
+  }
+}
+
+// Over random gears: the span given touches the involute, and so does the
+// shop's ball; the range of balls holds exactly those that fit.
+TEST(GearMeasure, RandomGearsMeasureOnTheInvolute) {
+  std::mt19937 random(20261213);
+  std::uniform_int_distribution<int> teeth(5, 300);
+  std::uniform_real_distribution<double> helix(0, 45), shift(-0.5, 1), pressure(14.5, 25);
+  for (int i = 0; i < 400; ++i) {
+    const ToothForm form{teeth(random), 3, helix(random), pressure(random), shift(random)};
+    SCOPED_TRACE(std::to_string(form.teeth) + " β " + std::to_string(form.helix_deg) + " x " + std::to_string(form.shift));
+    const GearGeometry g = GeometryOf(form);
+    if (const auto k = SpanOf(form)) {
+      EXPECT_TRUE(SpanTouchesInvolute(form, *k));
+      const double w = BaseTangent(form, *k);
+      const double contact = BaseTangentContact(form, w);
+      EXPECT_GT(contact, g.form_diameter.value_or(g.base_diameter));
+      EXPECT_LT(contact, g.tip_diameter);
+      EXPECT_TRUE(std::isfinite(w));
+    }
+    if (const auto range = BallsThatFit(form)) {
+      EXPECT_TRUE(BallFits(form, (*range)[0]));
+      EXPECT_TRUE(BallFits(form, (*range)[1]));
+      EXPECT_FALSE(BallFits(form, (*range)[0] - 0.011));
+      EXPECT_FALSE(BallFits(form, (*range)[1] + 0.011));
+    }
+  }
 }
 
 TEST(Accuracy, Gb2008IntervalsIncludeTheirUpperBound) {

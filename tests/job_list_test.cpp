@@ -1,4 +1,5 @@
 // The job list as the shop keeps it: CSV from Excel or WPS, in GBK or UTF-8.
+#include <random>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 
 #include "app/job_list.h"
 #include "app/jobs_run.h"
+#include "app/run_document.h"
 #include "app/window_description.h"
 #include "pages/job_overview.h"
 #include "base/utf.h"
@@ -57,7 +59,8 @@ TEST(JobList, EncodingsLayoutsAndColumnNames) {
       {"Excel for Mac: CR alone", Crlf(utf8, "\r")},
       {"Unicode 文本: UTF-16 LE, tabs, CR LF", Utf16(Crlf(tabs), true)},
       {"UTF-16 BE, tabs", Utf16(tabs, false)},
-      {"sep=; names the separator", "sep=;\r\n名称;齿数;模数;螺旋角;旋向\r\nA-1;113;3;0;右\r\nB-2;57;2.5;9°9'9\";左\r\n", 3},
+      {"sep=; names the separator, a line Excel hides: the header is still row 1",
+       "sep=;\r\n名称;齿数;模数;螺旋角;旋向\r\nA-1;113;3;0;右\r\nB-2;57;2.5;9°9'9\";左\r\n"},
       {"semicolons without sep=", "名称;齿数;模数;螺旋角;旋向\nA-1;113;3;0;右\nB-2;57;2,5;9°9'9\";左\n"},
       {"English names in another order and case", "Hand,ANGLE,Teeth,MODULE,name\n右,0,113,3,A-1\n左,9°9'9\",57,2.5,B-2\n"},
       {"units, symbols and the window's labels", "名称,齿数 z=,模数(mm),螺旋角 β,工件旋向：\nA-1,113,3,0,右\nB-2,57,2.5,9°9'9\",左\n"},
@@ -101,8 +104,15 @@ TEST(JobList, QuotesAsExcelReadsThem) {
        {"A", "B", "C", "D"}, {2, 3, 4, 5}},
       {"quoted cells: a comma, a doubled quote, a line break as Excel writes it (LF in a CR LF file)",
        "名称,齿数,模数,螺旋角\r\n\"A, 输出轴\",57,3,0\r\n\"第二\nthird line\",40,\"2\",0\r\n\"say \"\"x\"\"\",24,1,0\r\n",
-       {"A, 输出轴", "第二\nthird line", "say \"x\""}, {2, 3, 5}},
+       {"A, 输出轴", "第二\nthird line", "say \"x\""}, {2, 3, 4}},
       {"a quoted cell's CR LF reads as LF", "名称,齿数,模数,螺旋角\n\"a\r\nb\",57,3,0\n", {"a\nb"}, {2}},
+      // A never-quote export writes the quotes a name has as they are:
+      // Excel keeps what follows the closing quote in the cell.
+      {"text after a closing quote stays in the cell, and no row is swallowed",
+       "名称,齿数,模数,螺旋角\n\"A型\"齿轮,57,3,0\nB,40,3,0\n2\" 泵轴,24,3,0\nD,113,3,0\n",
+       {"A型齿轮", "B", "2\" 泵轴", "D"}, {2, 3, 4, 5}},
+      {"a doubled quote inside, and after the closing one",
+       "名称,齿数,模数,螺旋角\n\"D\"\"型\",57,3,0\n\"E\" \"F\" ,40,3,0\n", {"D\"型", "E \"F\""}, {2, 3}},
   };
   for (const Case& c : cases) {
     const JobList list = ParseJobList(c.bytes, u"l.csv");
@@ -155,6 +165,7 @@ TEST(JobList, WhatIsNoJobList) {
       {"齿数,teeth,模数,螺旋角\n1,2,3,0\n", "第 1 行“齿数”和“teeth”是同一列"},
       {"\n齿数,模数(mm),模数,螺旋角\n1,2,3,0\n", "第 2 行“模数(mm)”和“模数”是同一列"},
       {"name,teeth,module,angle\n\"A,57,3,0\n", "第 2 行的引号没有配对"},
+      {"sep=,\nname,teeth,module,angle\nB,1,2,0\n\"A,57,3,0\n", "第 3 行（文件第 4 行）的引号没有配对"},
       {"", "里没有表头"},
       {"名称,齿数,模数,螺旋角\r\n\r\n,,,\r\n", "第 1 行的表头之下没有一行"},
       {"\xFF\xFE\x41", "不是完整的 UTF-16 文本"},
@@ -191,6 +202,14 @@ TEST(JobList, RowsBecomeSetupTexts) {
   EXPECT_EQ(JobSetupTexts(ragged.rows[2], u"机床.toml", std::nullopt).teeth, u"24");
   EXPECT_RUN_FAILURE(JobSetupTexts(ragged.rows[3], u"机床.toml", std::nullopt), FailureKind::BadJobList,
                      "第 5 行（z = 30）列数比表头多");
+  // A quoted line break that makes a row of too few cells names both lines,
+  // and the rows after it keep their own cells.
+  const JobList broken = ParseJobList("名称,齿数,模数,螺旋角\n\"A\n\",57\nB,40,3,0\n", u"l.csv");
+  ASSERT_EQ(broken.rows.size(), 2u);
+  EXPECT_RUN_FAILURE(JobSetupTexts(broken.rows[0], u"机床.toml", std::nullopt), FailureKind::BadJobList,
+                     "第 2 行（A ，z = 57）（文件第 2 到 3 行）列数比表头少");
+  EXPECT_EQ(broken.rows[1].line, 3);
+  EXPECT_EQ(JobSetupTexts(broken.rows[1], u"机床.toml", std::nullopt).teeth, u"40");
 }
 
 class JobsRunTest : public testing::SetupEnvironment {};
@@ -286,6 +305,128 @@ TEST_F(JobsRunTest, TheOverviewSaysWhatTheOperatorNeeds) {
     EXPECT_NE(html.find(part), std::string::npos) << part;
   }
   EXPECT_LT(html.find("切削中不得改变进给量"), html.find("<thead>")) << "the cautions come before the table";
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+// A cell as a spreadsheet writes it: always quoted, quoted where it must
+// be, or never (a never-quote export writes the text as it is).
+enum class Quoting { Always, Minimal, Never };
+
+std::string CsvCell(const std::string& text, char separator, Quoting quoting) {
+  const bool must = text.find_first_of(std::string("\"\r\n") + separator) != std::string::npos;
+  if (quoting == Quoting::Never || (quoting == Quoting::Minimal && !must)) return text;
+  std::string out = "\"";
+  for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+// Random lists, saved every way, each job against a set-up of its own
+// cells: no row takes another's data or vanishes, however alike the rows and
+// whatever quotes, inch marks or line breaks their names hold.
+TEST_F(JobsRunTest, EveryJobEqualsTheSetupOfItsOwnCells) {
+  const std::u16string machine_file = (work() / "机床.toml").u16string();
+  const SetupMachine machine = ReadSetupMachine(machine_file, std::nullopt);
+  // Each column's values, the first of each the plainest.
+  const std::vector<std::vector<std::string>> values = {
+      {},  // 名称: below
+      {"57", "40", "113", "97", "24"},
+      {"3", "2.5", "2", "3 mm"},
+      {"0", "15", "9°9'9\"", "20°30'"},
+      {"1", "2"},
+      {"右", "左", "右旋", "L"},
+      {"右", "左"},
+      {"", "3°5'"},
+      {"", "40", "25"},
+      {"1", "0.8"},
+      {"向下", "向上"},
+      {"20", "25", "14.5"},
+      {"0", "0.3", "-0.2"},
+      {"7", "6", "8"},
+      {"", "-80/-160", "-50/-100"},
+  };
+  // Names as typed, and as a never-quote export's reader gets them back.
+  struct Name {
+    std::string typed;
+    std::string never_read;  // empty: a never-quote export cannot hold it
+  };
+  const std::vector<Name> names = {
+      {"JX-1", "JX-1"},         {"2\" 泵轴", "2\" 泵轴"},  {"\"A型\"齿轮", "A型齿轮"},
+      {"D\"型", "D\"型"},        {"第一\n第二", ""},        {"A, 输出轴", ""},
+      {"", ""},
+  };
+  std::random_device device;
+  const unsigned seed = device();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  for (int list_number = 0; list_number < 12; ++list_number) {
+    const char separator = std::string(",;\t")[pick(3)];
+    const auto quoting = static_cast<Quoting>(pick(3));
+    const std::string end = pick(2) == 0 ? "\r\n" : "\n";
+    // Every column, in a random order.
+    std::vector<std::size_t> order(kJobColumns);
+    for (std::size_t c = 0; c < kJobColumns; ++c) order[c] = c;
+    std::shuffle(order.begin(), order.end(), random);
+    std::string bytes;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      bytes += (i == 0 ? "" : std::string(1, separator)) +
+               std::string(JobColumnNames(static_cast<JobColumn>(order[i]))[pick(2)]);
+    }
+    bytes += end;
+    // Rows: a first one at random, then each a copy of an earlier one with
+    // one column changed, or a fresh one.
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> read_names;
+    for (int r = 0; r < 8; ++r) {
+      std::vector<std::string> row(kJobColumns);
+      if (!rows.empty() && pick(3) != 0) {
+        row = rows[pick(rows.size())];
+        const std::size_t column = 1 + pick(kJobColumns - 1);
+        row[column] = values[column][pick(values[column].size())];
+      } else {
+        for (std::size_t c = 1; c < kJobColumns; ++c) row[c] = values[c][pick(values[c].size())];
+      }
+      Name name = names[pick(names.size())];
+      while (quoting == Quoting::Never && name.never_read.empty() && !name.typed.empty()) name = names[pick(names.size())];
+      row[0] = name.typed;
+      read_names.push_back(quoting == Quoting::Never ? name.never_read : name.typed);
+      rows.push_back(row);
+      for (std::size_t i = 0; i < order.size(); ++i) {
+        bytes += (i == 0 ? "" : std::string(1, separator)) + CsvCell(row[order[i]], separator, quoting);
+      }
+      bytes += end;
+    }
+    const JobList list = ParseJobList(bytes, u"随机.csv");
+    ASSERT_EQ(list.rows.size(), rows.size()) << bytes;
+    const JobsResult run = JobsRun(list, machine, 2);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      SCOPED_TRACE("row " + std::to_string(r + 2) + " of\n" + bytes);
+      EXPECT_EQ(run.jobs[r].line, static_cast<int>(r) + 2);
+      EXPECT_EQ(U8(run.jobs[r].name), read_names[r]);
+      SetupTexts own = InitialSetupTexts();
+      own.machine_file = machine_file;
+      const std::vector<std::u16string SetupTexts::*> fields = {
+          nullptr, &SetupTexts::teeth, &SetupTexts::module, &SetupTexts::angle, &SetupTexts::starts,
+          &SetupTexts::hand, &SetupTexts::hob_hand, &SetupTexts::lead_angle, &SetupTexts::face_width,
+          &SetupTexts::feed, &SetupTexts::feed_direction, &SetupTexts::pressure_angle, &SetupTexts::shift,
+          &SetupTexts::grade, &SetupTexts::thickness_deviation};
+      for (std::size_t c = 1; c < kJobColumns; ++c) own.*fields[c] = U16(rows[r][c]);
+      nlohmann::json expected;
+      try {
+        expected = SetupDocument(SetupRun(own, machine, MethodChoice::Auto));
+      } catch (const RunFailure& failure) {
+        expected = FailureDocument(failure);
+      }
+      const JobOutcome& job = run.jobs[r];
+      const nlohmann::json got = job.result ? SetupDocument(*job.result) : FailureDocument(*job.failure);
+      EXPECT_EQ(got.dump(), expected.dump());
+    }
+  }
 }
 
 }  // namespace

@@ -110,12 +110,12 @@ CheckRunResult CheckRun(const SetupTexts& job_texts, const CheckTexts& texts) {
     }
     p.differential = differential;
     const std::u16string_view direction = Trim(texts.direction);
-    if (direction == u"same" || direction == u"同向") {
+    if (direction == u"same" || direction == u"同向" || direction == u"相同") {
       p.direction = 1;
-    } else if (direction == u"opposite" || direction == u"反向") {
+    } else if (direction == u"opposite" || direction == u"反向" || direction == u"相反") {
       p.direction = -1;
     } else {
-      Invalid(Field::Direction, u"附加转动", texts.direction, u"须为“同向”或“反向”（与工作台转向相比）");
+      Invalid(Field::Direction, u"附加转动", texts.direction, u"须为“同向”或“反向”（也可写相同、相反、same、opposite；与工作台转向相比）");
     }
   }
   if (texts.feed_gears.empty() != texts.feed_box.empty()) {

@@ -1,7 +1,5 @@
 #include "app/job_list.h"
 
-#include <csv.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -9,6 +7,7 @@
 #include "app/window_description.h"
 #include "base/run_failure.h"
 #include "base/utf.h"
+#include "convert/csv_rows.h"
 #include "platform/file.h"
 #include "platform/system_error.h"
 #include "platform/text_encoding.h"
@@ -50,6 +49,18 @@ std::size_t Index(JobColumn column) { return static_cast<std::size_t>(column); }
 
 std::u16string LineText(int line) { return u"第 " + AsciiText(std::to_string(line)) + u" 行"; }
 
+// The text lines a row spans: "文件第 3 到 4 行".
+std::u16string FileLinesText(int first, int last) {
+  return u"文件第 " + AsciiText(std::to_string(first)) + u" 到 " + AsciiText(std::to_string(last)) + u" 行";
+}
+
+// A row, with its text line where the two differ: "第 3 行（文件第 4 行）".
+std::u16string RowText(int row, int first, int last) {
+  if (first == row && last == row) return LineText(row);
+  return LineText(row) + u"（" +
+         (first == last ? u"文件第 " + AsciiText(std::to_string(first)) + u" 行" : FileLinesText(first, last)) + u"）";
+}
+
 // Where the first line of `text` ends: its content's end, and where the
 // next line starts (past CR LF, LF or CR alone).
 struct LineEnd {
@@ -61,78 +72,6 @@ LineEnd FirstLineEnd(std::string_view text) {
   std::size_t next = std::min(end + 1, text.size());
   if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++next;
   return {end, next};
-}
-
-// A row as the CSV has it: its cells and the file line it starts on.
-struct CsvRow {
-  int line = 0;
-  std::vector<std::string> cells;
-};
-
-struct CsvRows {
-  std::vector<CsvRow> rows;
-  int open_quote_line = 0;  // where a quoted cell never closed starts, or 0
-};
-
-// Splits `text` into rows with libcsv, which reads as Excel does in its
-// lenient mode (a quote opens a cell only as its first character). The
-// text goes in a line at a time so that each row knows the line it starts
-// on. Reads at most `most` rows.
-CsvRows ReadCsvRows(std::string_view text, char separator, int first_line, std::size_t most) {
-  struct Reading {
-    CsvRows out;
-    CsvRow row;
-    bool row_open = false;  // a line of the current row has been given
-  } reading;
-  auto cell = [](void* bytes, std::size_t size, void* data) {
-    auto& r = *static_cast<Reading*>(data);
-    const std::string_view value(static_cast<const char*>(bytes), size);
-    // A line break typed in a cell is LF, whatever the file's line ends.
-    std::string tidy;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-      if (value[i] != '\r') {
-        tidy += value[i];
-      } else if (i + 1 == value.size() || value[i + 1] != '\n') {
-        tidy += '\n';
-      }
-    }
-    r.row.cells.push_back(std::move(tidy));
-  };
-  auto row_end = [](int, void* data) {
-    auto& r = *static_cast<Reading*>(data);
-    r.out.rows.push_back(std::move(r.row));
-    r.row = {};
-    r.row_open = false;
-  };
-  csv_parser parser;
-  if (csv_init(&parser, 0) != 0) throw std::bad_alloc();
-  csv_set_delim(&parser, static_cast<unsigned char>(separator));
-  int line = first_line;
-  while (!text.empty() && reading.out.rows.size() < most) {
-    const LineEnd end = FirstLineEnd(text);
-    const std::string_view piece = text.substr(0, end.next);
-    const std::string_view content = text.substr(0, end.content);
-    text.remove_prefix(end.next);
-    // libcsv starts no row on a line of blanks; on anything else it does.
-    const bool starts_row = content.find_first_not_of(separator == '\t' ? " " : " \t") != std::string_view::npos;
-    if (!reading.row_open && starts_row) reading.row.line = line, reading.row_open = true;
-    if (csv_parse(&parser, piece.data(), piece.size(), cell, row_end, &reading) != piece.size()) {
-      csv_free(&parser);
-      throw std::bad_alloc();  // lenient mode fails only for want of memory
-    }
-    ++line;
-  }
-  // Ended by a line break, the text leaves libcsv inside a row only when a
-  // quoted cell never closed: libcsv then hands that row over at the end.
-  if (reading.out.rows.size() < most) {
-    const int open_line = reading.row.line;
-    csv_parse(&parser, "\n", 1, cell, row_end, &reading);
-    const std::size_t before = reading.out.rows.size();
-    csv_fini(&parser, cell, row_end, &reading);
-    if (reading.out.rows.size() > before) reading.out.open_quote_line = open_line;
-  }
-  csv_free(&parser);
-  return std::move(reading.out);
 }
 
 // The list's text as UTF-8: UTF-16 with its BOM, UTF-8, or else GB18030.
@@ -199,6 +138,7 @@ JobList ParseJobList(std::string_view bytes, std::u16string_view file) {
   JobList list;
   int first_line = 1;
   if (const std::optional<char> named = NamedSeparator(text)) {
+    // Excel hides the line: the header is still its row 1.
     list.separator = *named;
     text.erase(0, FirstLineEnd(text).next);
     first_line = 2;
@@ -206,17 +146,23 @@ JobList ParseJobList(std::string_view bytes, std::u16string_view file) {
     // The separator that makes the header name the most columns; comma first on a tie.
     std::size_t best = 0;
     for (const char candidate : {',', ';', '\t'}) {
-      const CsvRows header = ReadCsvRows(text, candidate, 1, 1);
-      const std::size_t known = header.rows.empty() ? 0 : KnownColumns(header.rows[0]);
+      const CsvRows rows = SplitCsv(text, candidate, 1, 64);
+      const auto header = std::find_if(rows.rows.begin(), rows.rows.end(), [](const CsvRow& r) { return !r.blank; });
+      const std::size_t known = header == rows.rows.end() ? 0 : KnownColumns(*header);
       if (known > best) best = known, list.separator = candidate;
     }
   }
-  CsvRows csv = ReadCsvRows(text, list.separator, first_line, static_cast<std::size_t>(-1));
-  if (csv.open_quote_line != 0) Bad(file, LineText(csv.open_quote_line) + u"的引号没有配对");
-  if (csv.rows.empty()) Bad(file, u"里没有表头：文件是空的");
-  const CsvRow& header = csv.rows.front();
-  list.header_line = header.line;
-  const std::u16string header_text = LineText(header.line);
+  CsvRows csv = SplitCsv(text, list.separator, first_line);
+  if (csv.open_quote_line != 0) {
+    const CsvRow& open = csv.rows.back();
+    Bad(file, RowText(open.row, open.first_line, open.first_line) + u"的引号没有配对：它之后的内容都会并进这一格");
+  }
+  const auto header_at =
+      std::find_if(csv.rows.begin(), csv.rows.end(), [](const CsvRow& r) { return !r.blank; });
+  if (header_at == csv.rows.end()) Bad(file, u"里没有表头：文件是空的");
+  const CsvRow& header = *header_at;
+  list.header_line = header.row;
+  const std::u16string header_text = LineText(header.row);
 
   std::array<std::optional<std::size_t>, kJobColumns> cell_of{};  // each column's cell in a row
   for (std::size_t i = 0; i < header.cells.size(); ++i) {
@@ -237,25 +183,30 @@ JobList ParseJobList(std::string_view bytes, std::u16string_view file) {
     }
   }
 
-  for (std::size_t r = 1; r < csv.rows.size(); ++r) {
-    const CsvRow& csv_row = csv.rows[r];
+  for (auto r = header_at + 1; r != csv.rows.end(); ++r) {
+    const CsvRow& csv_row = *r;
     if (std::all_of(csv_row.cells.begin(), csv_row.cells.end(), [](const std::string& c) { return c.empty(); })) {
-      continue;  // a row of separators alone: no job
+      continue;  // a blank line, or a row of separators alone: no job
     }
     JobRow row;
-    row.line = csv_row.line;
+    row.line = csv_row.row;
+    row.first_line = csv_row.first_line;
+    row.last_line = csv_row.last_line;
     for (std::size_t c = 0; c < kJobColumns; ++c) {
       if (cell_of[c] && *cell_of[c] < csv_row.cells.size()) row.cells[c] = FromUtf8(csv_row.cells[*cell_of[c]]);
     }
     // Cells past the header's are fine when empty (a trailing separator);
     // a row short of cells or with more text may have its cells shifted,
-    // so it fails alone, and the others go on.
+    // so it fails alone, and the others go on. Where a quoted cell's line
+    // break made the row, both its lines are named.
     const std::vector<std::string>& cells = csv_row.cells;
+    const std::u16string where =
+        row.first_line == row.last_line ? u"" : u"（" + FileLinesText(row.first_line, row.last_line) + u"）";
     if (cells.size() < header.cells.size()) {
-      row.problem = JobRowLabel(row) + u"列数比表头少";
+      row.problem = JobRowLabel(row) + where + u"列数比表头少";
     } else if (std::any_of(cells.begin() + static_cast<std::ptrdiff_t>(header.cells.size()), cells.end(),
                            [](const std::string& c) { return !c.empty(); })) {
-      row.problem = JobRowLabel(row) + u"列数比表头多";
+      row.problem = JobRowLabel(row) + where + u"列数比表头多";
     }
     list.rows.push_back(std::move(row));
   }
@@ -279,7 +230,6 @@ JobList ReadJobList(std::u16string_view file_name) {
 std::u16string JobColumnDefault(JobColumn column) {
   switch (column) {
     case JobColumn::Starts: return u"1";
-    case JobColumn::Hand: return u"右";
     case JobColumn::HobHand: return u"右";
     case JobColumn::Feed: return u"1";
     case JobColumn::FeedDirection: return u"向下";
@@ -295,7 +245,7 @@ std::u16string JobDefaultsText(const JobList& list) {
   for (std::size_t c = 0; c < kJobColumns; ++c) {
     const auto column = static_cast<JobColumn>(c);
     if (list.present[c] || column == JobColumn::Name) continue;
-    const std::u16string value = JobColumnDefault(column);
+    const std::u16string value = column == JobColumn::Hand ? u"右（螺旋角为负时左）" : JobColumnDefault(column);
     text += (text.empty() ? u"" : u"，") + FromUtf8(kNames[c][0]) + u" " + (value.empty() ? u"不给" : value);
   }
   return text;
@@ -330,7 +280,7 @@ SetupTexts JobSetupTexts(const JobRow& row, const std::u16string& machine_file,
                            Take{JobColumn::Module, &SetupTexts::module, false},
                            Take{JobColumn::Angle, &SetupTexts::angle, false},
                            Take{JobColumn::Starts, &SetupTexts::starts, false},
-                           Take{JobColumn::Hand, &SetupTexts::hand, false},
+                           Take{JobColumn::Hand, &SetupTexts::hand, true},
                            Take{JobColumn::HobHand, &SetupTexts::hob_hand, false},
                            Take{JobColumn::LeadAngle, &SetupTexts::lead_angle, true},
                            Take{JobColumn::FaceWidth, &SetupTexts::face_width, true},

@@ -26,7 +26,9 @@ inline constexpr std::size_t kJobColumns = 15;
 std::array<std::string_view, 2> JobColumnNames(JobColumn column);
 
 struct JobRow {
-  int line = 0;  // the row's first line in the file; the header is line 1
+  int line = 0;  // the spreadsheet's row: the header is row 1, a sep= line is none
+  int first_line = 0;  // the text lines of the file it spans (a quoted line break makes two)
+  int last_line = 0;
   // The cells of the columns the list has, as typed; none for the others.
   std::array<std::optional<std::u16string>, kJobColumns> cells;
   // Why the row cannot be read as a row of the table (too few cells), for
@@ -56,12 +58,15 @@ std::optional<JobColumn> JobColumnOfHeader(std::u16string_view cell);
 // - the text: UTF-8 (a BOM allowed), UTF-16 with its BOM (Excel's "Unicode
 //   文本"), or else GB18030 (Excel's "CSV (逗号分隔)" on a Chinese Windows);
 // - lines end in CR LF, LF or CR alone; the last one may not; blank lines
-//   are skipped;
+//   are no job, but count as rows, as Excel shows them;
 // - the separator: the one a first line "sep=X" names, or else whichever of
 //   comma, semicolon and tab makes the header name the most columns;
 // - a quote opens a quoted cell only as a cell's first character; there
-//   "" is a quote, and the separator and line breaks are text. Elsewhere a
-//   quote is a character like any other: 2" 泵轴齿轮, 9°9'9".
+//   "" is a quote, and the separator and line breaks are text, and what
+//   follows the closing quote up to the separator stays in the cell
+//   ("A型"齿轮 is A型齿轮). Elsewhere a quote is a character like any
+//   other: 2" 泵轴齿轮, 9°9'9" (SplitCsv);
+// - a row is numbered as the spreadsheet shows it (JobRow::line).
 // Throws RunFailure(BadJobList) naming `file` when the bytes are no such
 // table: a NUL byte, a column named twice, no 齿数, 模数 or 螺旋角 column,
 // a quote never closed, no row below the header.
@@ -72,13 +77,14 @@ JobList ParseJobList(std::string_view bytes, std::u16string_view file);
 // (1 MiB) or not a table, as ParseJobList.
 JobList ReadJobList(std::u16string_view file_name);
 
-// The texts a column the list does not have takes: 头数 1, 旋向 右,
-// 滚刀旋向 右, 进给量 1, 进给方向 向下; 导程角 and 齿宽 empty. 齿数, 模数
+// The texts a column the list does not have takes: 头数 1, 滚刀旋向 右,
+// 进给量 1, 进给方向 向下; 旋向, 导程角 and 齿宽 empty (the hand then
+// follows the helix angle's sign: 右, or 左 for a negative angle). 齿数, 模数
 // and 螺旋角 have none: a list without them is refused.
 std::u16string JobColumnDefault(JobColumn column);
 
 // What the columns the list lacks took, for the overview, or empty:
-//   "头数 1，旋向 右，滚刀旋向 右，进给量 1，进给方向 向下，导程角 不给，齿宽 不给"
+//   "头数 1，旋向 右（螺旋角为负时左），滚刀旋向 右，进给量 1，进给方向 向下，导程角 不给，齿宽 不给"
 std::u16string JobDefaultsText(const JobList& list);
 
 // How a job is named in a message, with what it has of its 名称 and 齿数:
@@ -90,8 +96,8 @@ std::u16string JobRowLabel(const JobRow& row);
 
 // A row's set-up texts: its cells, and JobColumnDefault for the columns the
 // list does not have. An empty cell fails the row (RunFailure
-// InvalidArgument naming the row and the column), except in 名称, 导程角
-// and 齿宽, which may stay empty: a blank angle never becomes 9°9'9".
+// InvalidArgument naming the row and the column), except in 名称, 旋向,
+// 导程角 and 齿宽, which may stay empty: a blank angle never becomes 9°9'9".
 // A row that could not be read fails with its problem (RunFailure BadJobList).
 SetupTexts JobSetupTexts(const JobRow& row, const std::u16string& machine_file,
                          const std::optional<std::u16string>& library);

@@ -122,11 +122,11 @@ JobsResult JobsRun(const JobList& list, const SetupMachine& machine, unsigned th
   result.box = machine.library;
   result.defaults = JobDefaultsText(list);
   result.jobs.resize(list.rows.size());
-  // Each row's texts; rows with the same texts (the same part again in
-  // another batch) are set up once.
+  // Each row's texts; rows with the same texts, every one of them (the same
+  // part again in another batch), are set up once.
   std::vector<SetupTexts> unique;
   std::vector<std::optional<std::size_t>> unique_of(list.rows.size());
-  std::map<std::vector<std::u16string>, std::size_t> seen;
+  std::map<SetupTexts, std::size_t> seen;
   for (std::size_t i = 0; i < list.rows.size(); ++i) {
     const JobRow& row = list.rows[i];
     JobOutcome& job = result.jobs[i];
@@ -135,10 +135,7 @@ JobsResult JobsRun(const JobList& list, const SetupMachine& machine, unsigned th
     if (const auto& teeth = row.cells[static_cast<std::size_t>(JobColumn::Teeth)]) job.teeth = *teeth;
     try {
       SetupTexts texts = JobSetupTexts(row, machine.profile.file.u16string(), std::nullopt);
-      std::vector<std::u16string> key = {texts.teeth,  texts.module,     texts.angle,      texts.starts,
-                                         texts.hand,   texts.hob_hand,   texts.lead_angle, texts.face_width,
-                                         texts.feed,   texts.feed_direction};
-      const auto [at, added] = seen.emplace(std::move(key), unique.size());
+      const auto [at, added] = seen.emplace(texts, unique.size());
       if (added) unique.push_back(std::move(texts));
       unique_of[i] = at->second;
     } catch (const RunFailure& failure) {

@@ -42,18 +42,26 @@ void AddGearCard(json& document, const GearCard& card) {
                       {"base_diameter_mm", g.base_diameter},
                       {"transverse_pressure_angle_deg", g.transverse_pressure_deg},
                       {"base_helix_angle_deg", g.base_helix_deg},
-                      {"whole_depth_mm", g.whole_depth}};
+                      {"whole_depth_mm", g.whole_depth},
+                      {"form_diameter_mm", OrNull(g.form_diameter)},
+                      {"undercut", g.undercut},
+                      {"least_shift", g.least_shift},
+                      {"tip_land_mm", g.tip_land},
+                      {"tip_too_thin", g.tip_too_thin}};
   const Measurement& m = card.measurement;
   const char* const sources[] = {"given", "shop", "rule", "rule"};
   document["measurement"] = {{"span", m.span ? json(*m.span) : json(nullptr)},
                              {"span_given", card.span_given},
                              {"thickness_deviation_um", Pair(card.thickness_deviation_um)},
                              {"base_tangent_mm", OrNull(m.base_tangent)},
+                             {"base_tangent_contact_mm", OrNull(m.base_tangent_contact)},
                              {"base_tangent_limits_mm", Pair(m.base_tangent_limits)},
                              {"base_tangent_fits", OrNullOf(m.base_tangent_fits)},
-                             {"ball_mm", card.ball},
+                             {"ball_mm", OrNull(card.ball)},
+                             {"balls_that_fit_mm", Pair(card.balls_that_fit)},
                              {"ball_from", sources[static_cast<int>(card.ball_source)]},
                              {"over_balls_mm", OrNull(m.over_balls)},
+                             {"over_balls_contact_mm", OrNull(m.over_balls_contact)},
                              {"over_balls_limits_mm", Pair(m.over_balls_limits)},
                              {"infeed_per_base_tangent", OrNull(m.infeed_per_base_tangent)},
                              {"infeed_per_over_balls", OrNull(m.infeed_per_over_balls)}};

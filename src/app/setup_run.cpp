@@ -48,13 +48,20 @@ double Angle(std::u16string_view typed, Field field, std::u16string_view label, 
   return *value;
 }
 
+std::u16string_view Trim(std::u16string_view text) {
+  auto blank = [](char16_t c) { return c == u' ' || c == u'\u3000' || c == u'\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 // A hand as the program writes it (右旋) and as shops write it (右, R).
 Hand ReadHand(std::u16string_view text, Field field, std::u16string_view label) {
   std::u16string_view word = text;
   while (!word.empty() && (word.front() == u' ' || word.front() == u'\u3000')) word.remove_prefix(1);
   while (!word.empty() && (word.back() == u' ' || word.back() == u'\u3000')) word.remove_suffix(1);
-  if (word == u"左" || word == u"左旋" || word == u"L" || word == u"l") return Hand::Left;
-  if (word == u"右" || word == u"右旋" || word == u"R" || word == u"r") return Hand::Right;
+  if (word == u"左" || word == u"左旋" || word == u"L" || word == u"l" || word == u"Ｌ") return Hand::Left;
+  if (word == u"右" || word == u"右旋" || word == u"R" || word == u"r" || word == u"Ｒ") return Hand::Right;
   Invalid(FailureKind::InvalidArgument, field, label, text, u"须为“左”或“右”（也可写左旋、右旋、L、R）");
 }
 
@@ -65,36 +72,101 @@ std::u16string DecimalPoints(std::u16string text) {
   return text;
 }
 
-// A number field, read whole, within low..high (both included).
+// The largest length a gear here has: face width, ball, in mm.
+constexpr double kMostMillimetres = 5000;
+
+// A number field, read whole, within low..high (`low` itself only where
+// `with_low`).
 double Bounded(std::u16string_view typed, Field field, std::u16string_view label, double low, double high,
-               std::u16string_view unit = {}) {
+               std::u16string_view unit = {}, bool with_low = true) {
   const std::optional<double> value = NumberOfWholeText(typed, unit);
-  if (!value || !(*value >= low && *value <= high)) {
+  if (!value || !((with_low ? *value >= low : *value > low) && *value <= high)) {
+    const std::u16string low_text = FromUtf8(ShortestText(low));
+    const std::u16string high_text = FromUtf8(ShortestText(high));
     Invalid(FailureKind::InvalidArgument, field, label, typed,
-            u"须为 " + FromUtf8(ShortestText(low)) + u" 到 " + FromUtf8(ShortestText(high)) + u" 之间的数");
+            with_low ? u"须为 " + low_text + u" 到 " + high_text + u" 之间的数"
+                     : u"须为大于 " + low_text + u"、不超过 " + high_text + u" 的数");
   }
   return *value;
 }
 
-// "-80/-160": the drawing's upper and lower tooth thickness deviations, µm.
+// A signed figure for a message, with the minus sign typeset: "−0.08".
+std::u16string SignedText(double value) {
+  std::u16string text = FromUtf8(ShortestText(value));
+  if (!text.empty() && text.front() == u'-') text.front() = u'\u2212';
+  return text;
+}
+
+// "-80/-160", "-80/-160 µm" or "-0.08/-0.16 mm": the drawing's upper and
+// lower tooth thickness deviations, in µm. Bare figures under 1 in size are
+// millimetres written without their unit, 1000 times too small as µm.
 std::array<double, 2> Deviations(std::u16string_view typed) {
-  const std::size_t slash = typed.find(u'/');
-  const auto part = [&](std::u16string_view text) {
-    std::optional<double> value = NumberOfWholeText(text, u"µm");
-    if (!value) value = NumberOfWholeText(text, u"um");
-    return value;
+  std::u16string text = HalfWidthNumberText(typed);
+  while (!text.empty() && (text.back() == u' ' || text.back() == u'\t')) text.pop_back();
+  double scale = 1;
+  bool unit_given = false;
+  for (const auto& [unit, factor] : {std::pair{std::u16string_view(u"µm"), 1.0}, {u"μm", 1.0}, {u"um", 1.0},
+                                     {u"mm", 1000.0}}) {
+    if (text.ends_with(unit) && text.find(u'/') != std::u16string::npos &&
+        text.find(u'/') < text.size() - unit.size()) {
+      // A unit after the lower deviation counts for both, unless the upper has its own.
+      const std::u16string_view upper = std::u16string_view(text).substr(0, text.find(u'/'));
+      const bool upper_own = upper.find_first_of(u"µμum") != std::u16string_view::npos;
+      if (!upper_own) {
+        text.erase(text.size() - unit.size());
+        scale = factor;
+        unit_given = true;
+      }
+      break;
+    }
+  }
+  const std::size_t slash = text.find(u'/');
+  const auto part = [&](std::u16string_view piece, bool& own_unit) -> std::optional<double> {
+    own_unit = true;
+    for (const std::u16string_view unit : {u"µm", u"μm", u"um"}) {
+      if (const auto value = NumberOfWholeText(piece, unit); value && piece.find(unit) != std::u16string_view::npos) {
+        return *value;
+      }
+    }
+    if (const auto value = NumberOfWholeText(piece, u"mm"); value && piece.find(u"mm") != std::u16string_view::npos) {
+      return *value * 1000;
+    }
+    own_unit = unit_given;
+    const auto value = NumberOfWholeText(piece);
+    return value ? std::optional<double>(*value * scale) : std::nullopt;
   };
-  const std::optional<double> upper = slash == std::u16string_view::npos ? std::nullopt : part(typed.substr(0, slash));
+  bool upper_unit = false, lower_unit = false;
+  const std::u16string_view all = text;
+  const std::optional<double> upper = slash == std::u16string::npos ? std::nullopt : part(all.substr(0, slash), upper_unit);
   const std::optional<double> lower =
-      slash == std::u16string_view::npos ? std::nullopt : part(typed.substr(slash + 1));
+      slash == std::u16string::npos ? std::nullopt : part(all.substr(slash + 1), lower_unit);
   if (!upper || !lower) {
     Invalid(FailureKind::InvalidArgument, Field::ThicknessDeviation, u"齿厚偏差", typed,
-            u"须为“上偏差/下偏差”，单位 µm，例如 -80/-160");
+            u"须为“上偏差/下偏差”，单位 µm（或在后面写 mm），例如 -80/-160");
+  }
+  const auto looks_like_mm = [](double v) { return v != 0 && std::fabs(v) < 1; };
+  if ((!upper_unit && looks_like_mm(*upper)) || (!lower_unit && looks_like_mm(*lower))) {
+    const std::u16string mm = SignedText(*upper) + u"/" + SignedText(*lower);
+    throw RunFailure(FailureKind::InvalidArgument,
+                     u"齿厚偏差以 µm 计：" + mm + u" 像是 mm，请写 " + SignedText(*upper * 1000) + u"/" +
+                         SignedText(*lower * 1000) + u" 或 " + mm + u" mm",
+                     Field::ThicknessDeviation);
   }
   if (!(*upper > *lower)) {
     Invalid(FailureKind::InvalidArgument, Field::ThicknessDeviation, u"齿厚偏差", typed, u"的上偏差须大于下偏差");
   }
   return {*upper, *lower};
+}
+
+// "12°", "−15°" or "−9°9'9\"": an angle as typed, for a message, with its
+// minus sign typeset and a degree sign where it was a plain number.
+std::u16string AngleShown(std::u16string_view typed) {
+  std::u16string text(typed);
+  while (!text.empty() && (text.front() == u' ' || text.front() == u'\u3000')) text.erase(0, 1);
+  while (!text.empty() && (text.back() == u' ' || text.back() == u'\u3000')) text.pop_back();
+  if (!text.empty() && (text.front() == u'-' || text.front() == u'－')) text.front() = u'\u2212';
+  if (!text.empty() && ((text.back() >= u'0' && text.back() <= u'9') || text.back() == u'.')) text += u'°';
+  return text;
 }
 
 // The tooth form, the grade and the measuring data, each field read whole.
@@ -130,6 +202,7 @@ GearCard ReadGearCard(const SetupTexts& texts, const SetupResult& result) {
       }
     }
   }
+  card.geometry = GeometryOf(form);
   std::optional<int> span;
   if (!texts.span.empty()) {
     if (result.teeth < 3) {
@@ -137,20 +210,44 @@ GearCard ReadGearCard(const SetupTexts& texts, const SetupResult& result) {
     }
     span = static_cast<int>(
         WholeNumber(texts.span, FailureKind::InvalidArgument, Field::Span, u"跨齿数k", result.teeth - 1, 2));
+    if (!SpanTouchesInvolute(form, *span)) {
+      const std::optional<std::array<int, 2>> fit = SpansThatFit(form);
+      const double w = BaseTangent(form, *span);
+      Invalid(FailureKind::InvalidArgument, Field::Span, u"跨齿数k", texts.span,
+              (w > 0 ? u"的量点在 d = " + FromUtf8(FixedText(BaseTangentContact(form, w), 2)) + u" mm，"
+                     : std::u16string(u"量不出公法线，")) +
+                  u"不在渐开线上（" + FromUtf8(InvoluteSpanText(card.geometry)) + u"）；" +
+                  (fit ? u"可用的跨齿数为 " + AsciiText(std::to_string((*fit)[0])) +
+                             ((*fit)[1] != (*fit)[0] ? u" 到 " + AsciiText(std::to_string((*fit)[1])) : u"")
+                       : std::u16string(u"没有可用的跨齿数，请量跨球距")));
+    }
     card.span_given = true;
   }
-  const double rule_ball = std::round(kBallPerModule * form.module * 100) / 100;
   if (!texts.ball.empty()) {
-    card.ball = Bounded(texts.ball, Field::Ball, u"量球直径dp", 0.5 * form.module, 3 * form.module, u"mm");
+    const double ball = Bounded(texts.ball, Field::Ball, u"量球直径dp", 0, kMostMillimetres, u"mm", false);
+    if (!BallFits(form, ball)) {
+      const std::optional<double> contact = BallContact(form, ball);
+      const std::optional<std::array<double, 2>> fit = BallsThatFit(form);
+      Invalid(FailureKind::InvalidArgument, Field::Ball, u"量球直径dp", texts.ball,
+              (contact ? u"的量点在 d = " + FromUtf8(FixedText(*contact, 2)) + u" mm" : std::u16string(u"碰不到齿面")) +
+                  u"，量不准（量点须在渐开线上，" + FromUtf8(InvoluteSpanText(card.geometry)) + u"，球顶须高出齿顶）；" +
+                  (fit ? u"可用的量球直径为 " + FromUtf8(FixedText((*fit)[0], 2)) + u" 到 " +
+                             FromUtf8(FixedText((*fit)[1], 2)) + u" mm"
+                       : std::u16string(u"没有可用的量球，请量公法线")));
+    }
+    card.ball = ball;
     card.ball_source = BallSource::Given;
-  } else if (const std::optional<double> owned = ShopBall(result.profile.measuring_balls, form.module)) {
+  } else if (const std::optional<double> owned = ShopBall(result.profile.measuring_balls, form)) {
     card.ball = *owned;
     card.ball_source = BallSource::Shop;
   } else {
-    card.ball = rule_ball;
     card.ball_source = result.profile.measuring_balls.empty() ? BallSource::Rule : BallSource::NoShopBallFits;
+    if (BallFits(form, RuleBall(form.module))) {
+      card.ball = RuleBall(form.module);
+    } else {
+      card.balls_that_fit = BallsThatFit(form);
+    }
   }
-  card.geometry = GeometryOf(form);
   card.measurement = Measure({form, result.face_width_mm, span, card.ball, card.thickness_deviation_um});
   card.accuracy = TolerancesOf(standard, static_cast<int>(grade),
                                {result.teeth, card.geometry.reference_diameter, form.module, result.face_width_mm,
@@ -240,21 +337,29 @@ SetupJob ReadJob(const SetupTexts& typed, const SetupMachine* machine) {
   // Every field is read whole: a typo fails on its field instead of
   // becoming another set-up.
   result.teeth = WholeNumber(texts.teeth, FailureKind::InvalidToothCount, Field::Teeth, u"齿数z", kMaxSetupTeeth);
-  const std::optional<double> module = NumberOfWholeText(texts.module, u"mm");
-  if (!module || !(*module > 0)) {
-    Invalid(FailureKind::InvalidArgument, Field::Module, u"法向模数mn", texts.module, u"须为大于 0 的数（可带 mm）");
-  }
+  const double module = Bounded(texts.module, Field::Module, u"法向模数mn", 0.05, 100, u"mm");
   const double angle = Angle(texts.angle, Field::Angle, u"螺旋角 β", std::nextafter(-90.0, 0.0), 90, u"须小于 90°");
   const std::int64_t starts =
       WholeNumber(texts.starts, FailureKind::InvalidArgument, Field::Starts, u"滚刀头数K", kMaxSetupNumber);
-  result.hand = ReadHand(texts.hand, Field::Hand, u"工件旋向");
+  // A negative helix angle is a left hand (ISO 21771), as CAD and ERP
+  // exports write it; a hand given too must agree.
+  if (Trim(texts.hand).empty()) {
+    result.hand = angle < 0 ? Hand::Left : Hand::Right;
+  } else {
+    result.hand = ReadHand(texts.hand, Field::Hand, u"工件旋向");
+    if (angle < 0 && result.hand == Hand::Right) {
+      throw RunFailure(FailureKind::InvalidArgument,
+                       u"螺旋角 " + AngleShown(texts.angle) + u" 是左旋，与旋向“" + Excerpt(Trim(texts.hand)) + u"”不符",
+                       Field::Angle);
+    }
+  }
   result.hob_hand = ReadHand(texts.hob_hand, Field::HobHand, u"滚刀旋向");
 
   // K as Form6 reads it; C as the profile writes it, in one step (25/π is
   // not rounded to 15 digits); β and mn as read whole above, by magnitude:
   // which way the differential turns comes from the hands, not from signs.
   const HelixInputs form = ReadInputs(u"1", u"0", texts.module, texts.starts);
-  const HelixInputs read{profile.differential_constant, std::fabs(angle), *module, form.starts};
+  const HelixInputs read{profile.differential_constant, std::fabs(angle), module, form.starts};
   const double target = std::fabs(TargetRatio(read, kProgramPi));
   result.inputs = read;
   if (!texts.lead_angle.empty()) {
@@ -262,11 +367,8 @@ SetupJob ReadJob(const SetupTexts& typed, const SetupMachine* machine) {
         Angle(texts.lead_angle, Field::LeadAngle, u"滚刀导程角λ", 0, 45, u"须在 0° 到 45° 之间（不含 45°）");
   }
   if (!texts.face_width.empty()) {
-    const std::optional<double> width = NumberOfWholeText(texts.face_width, u"mm");
-    if (!width || !(*width > 0)) {
-      Invalid(FailureKind::InvalidArgument, Field::FaceWidth, u"齿宽B", texts.face_width, u"须为大于 0 的数");
-    }
-    result.face_width_mm = width;
+    result.face_width_mm =
+        Bounded(texts.face_width, Field::FaceWidth, u"齿宽B", 0, kMostMillimetres, u"mm", false);
   }
   const std::optional<double> feed = NumberOfWholeText(texts.feed, u"mm");
   if (!feed || !(*feed > 0)) {

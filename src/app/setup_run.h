@@ -40,6 +40,10 @@ struct SetupTexts {
   std::u16string span;                    // k instead of the computed one; may be empty
   std::u16string ball;                    // dp in mm instead of the shop's; may be empty
   std::optional<std::u16string> library;  // instead of the profile's box
+
+  // Over every field, so that jobs alike only where all their texts are
+  // equal share one set-up, whatever field is added later.
+  auto operator<=>(const SetupTexts&) const = default;
 };
 
 // How the set-up indexes: exactly (an index train for z itself), by

@@ -89,11 +89,7 @@ bool Parse(std::vector<std::string> arguments, const Language& language, CheckAr
     throw UsageError(FromUtf8(say("--differential 和 --direction 须一起给出",
                                   "--differential and --direction go together")));
   }
-  if (direction && *direction != "same" && *direction != "opposite" && *direction != "同向" && *direction != "反向") {
-    throw UsageError(FromUtf8(std::string("--direction") +
-                              say(" 的值须为 same（同向）或 opposite（反向）", " takes same or opposite, not \"") +
-                              (language.chinese ? "" : *direction + "\"")));
-  }
+
   job.Check(language);
   job.Into(parsed.texts);
   auto take = [](std::u16string& field, const std::optional<std::string>& given) {

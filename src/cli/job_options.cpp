@@ -15,7 +15,8 @@ void JobOptions::Add(CLI::App& app, const Language& language) {
   app.add_option("--starts", starts, say("滚刀头数 K，正整数（默认 1）", "hob starts K, a whole number (default 1)"));
   app.add_option("--library", library, say("挂轮库文件，代替机床文件里的", "change-gear box, instead of the profile's"))
       ->type_name("FILE");
-  app.add_option("--hand", hand, say("工件旋向：左 或 右（默认 右）", "the workpiece's hand: 左 or 右 (default 右)"))
+  app.add_option("--hand", hand, say("工件旋向：左 或 右（默认：螺旋角为负时左，否则右）",
+                                   "the workpiece's hand: 左 or 右 (default: 左 for a negative helix angle, else 右)"))
       ->type_name("HAND");
   app.add_option("--hob-hand", hob_hand, say("滚刀旋向：左 或 右（默认 右）", "the hob's hand: 左 or 右 (default 右)"))
       ->type_name("HAND");
@@ -55,29 +56,18 @@ void JobOptions::Check(const Language& language) const {
   const auto& say = language;
   for (const auto& [option, text] :
        {std::pair{"--machine", &machine}, {"--teeth", &teeth}, {"--module", &module}, {"--angle", &angle},
-        {"--starts", &starts}, {"--library", &library}, {"--hob-lead-angle", &lead}, {"--feed", &feed},
+        {"--starts", &starts}, {"--library", &library}, {"--hand", &hand}, {"--hob-hand", &hob_hand},
+        {"--hob-lead-angle", &lead}, {"--face-width", &face_width}, {"--feed", &feed}, {"--feed-direction", &feed_direction},
         {"--pressure-angle", &pressure_angle}, {"--shift", &shift}, {"--addendum", &addendum},
         {"--root-clearance", &root_clearance}, {"--grade", &grade}, {"--thickness-deviation", &deviation},
         {"--span", &span}, {"--ball", &ball}}) {
     RequireFieldText(option, *text, language);
-  }
-  if (feed_direction && *feed_direction != "向下" && *feed_direction != "向上") {
-    throw UsageError(FromUtf8(std::string("--feed-direction") +
-                              say(" 的值须为“向下”或“向上”", " takes 向下 or 向上, not \"") +
-                              (language.chinese ? "" : *feed_direction + "\"")));
   }
   if (standard && *standard != "2008" && *standard != "2013") {
     throw UsageError(FromUtf8(std::string("--standard") + say(" 的值须为 2008 或 2013", " takes 2008 or 2013, not \"") +
                               (language.chinese ? "" : *standard + "\"")));
   }
   if (!teeth) throw UsageError(FromUtf8(say("缺少 --teeth：工件齿数 z 必须给出", "--teeth is required")));
-  for (const auto& [option, text] : {std::pair{"--hand", &hand}, {"--hob-hand", &hob_hand}}) {
-    if (*text && **text != "左" && **text != "右") {
-      throw UsageError(FromUtf8(std::string(option) + say(" 的值须为“左”或“右”", " takes 左 or 右, not \"") +
-                                (language.chinese ? "" : **text + "\"")));
-    }
-  }
-  if (face_width) StrictNumber("--face-width", *face_width, 0, true, language);
 }
 
 void JobOptions::Into(SetupTexts& texts) const {
@@ -89,7 +79,8 @@ void JobOptions::Into(SetupTexts& texts) const {
   take(texts.module, module);
   take(texts.angle, angle);
   take(texts.starts, starts);
-  take(texts.hand, hand);
+  // Not given, the workpiece's hand follows the helix angle's sign.
+  texts.hand = hand ? FromUtf8(*hand) : std::u16string();
   take(texts.hob_hand, hob_hand);
   take(texts.lead_angle, lead);
   take(texts.face_width, face_width);

@@ -42,19 +42,11 @@ std::vector<std::string> GearCardLines(const GearCard& card, std::optional<doubl
   lines.push_back("切削：全齿高 h = " + FixedText(g.whole_depth, 3) + " mm（αn " + ShortestText(card.form.pressure_deg) +
                   "°，x " + ShortestText(card.form.shift) + "，齿顶圆 da " + FixedText(g.tip_diameter, 3) +
                   "，齿根圆 df " + FixedText(g.root_diameter, 3) + " mm）");
-  if (m.base_tangent) {
-    std::string line = "公法线：k = " + std::to_string(*m.span) + (card.span_given ? "（给定）" : "") + "，W = " +
-                       SizeText(*m.base_tangent, m.base_tangent_limits);
-    if (m.base_tangent_fits == false) {
-      line += "；齿宽 " + ShortestText(*face_width_mm) + " mm 量不了公法线，改量跨球距";
-    }
-    lines.push_back(line);
-  } else {
-    lines.push_back("公法线：齿数少而负变位大，没有跨齿数，只量跨球距");
-  }
-  std::string balls = "跨球距：dp = " + ShortestText(card.ball) + " mm" + std::string(BallSourceWords(card.ball_source));
-  balls += m.over_balls ? "，M = " + SizeText(*m.over_balls, m.over_balls_limits) : "，量球太小，碰不到齿面";
-  lines.push_back(balls);
+  std::string line = "公法线：" + BaseTangentText(card);
+  if (m.base_tangent_fits == false) line += "；齿宽 " + ShortestText(*face_width_mm) + " mm 量不了公法线，改量跨球距";
+  lines.push_back(line);
+  lines.push_back("跨球距：" + OverBallsText(card));
+  for (const std::string& warning : ToothWarnings(card)) lines.push_back("齿形：" + warning);
   std::vector<std::string> infeed;
   if (m.infeed_per_base_tangent) infeed.push_back(InfeedText("公法线", *m.infeed_per_base_tangent));
   if (m.infeed_per_over_balls) infeed.push_back(InfeedText("跨球距", *m.infeed_per_over_balls));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "base/run_failure.h"
 #include "convert/leading_number.h"
@@ -46,6 +47,9 @@ std::optional<double> NumberOfWholeText(std::u16string_view typed, std::u16strin
   double value = 0;
   try {
     if (!ExactNumber(ascii, value) || !std::isfinite(value)) return std::nullopt;
+    // Below the smallest double a figure reads as 0: "1e-400" is no zero.
+    const std::string_view mantissa = std::string_view(ascii).substr(0, ascii.find_first_of("eE"));
+    if (value == 0 && mantissa.find_first_of("123456789") != std::string_view::npos) return std::nullopt;
   } catch (const RunFailure&) {
     return std::nullopt;  // beyond the 64-bit range
   }

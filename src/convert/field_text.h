@@ -28,6 +28,7 @@ bool HasControlCharacter(std::u16string_view text);
 //   NumberOfWholeText(u"20 mm", u"mm") -> 20
 //   NumberOfWholeText(u"3abc")         -> nothing
 //   NumberOfWholeText(u"inf")          -> nothing
+//   NumberOfWholeText(u"1e-400")       -> nothing (no double holds it)
 std::optional<double> NumberOfWholeText(std::u16string_view typed, std::u16string_view unit = {});
 
 }  // namespace kestrova

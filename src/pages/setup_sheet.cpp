@@ -107,19 +107,20 @@ std::pair<std::string, double> GearCardHtml(const SetupResult& result) {
       "齿形", {"αn " + ShortestText(card.form.pressure_deg) + "°，x " + ShortestText(card.form.shift) + "；d " +
                  FixedText(g.reference_diameter, 3) + "，da " + FixedText(g.tip_diameter, 3) + "，df " +
                  FixedText(g.root_diameter, 3)});
-  Lines w = {"没有跨齿数（齿数少而负变位大），只量跨球距"};
-  if (m.base_tangent) {
-    w = {"k = " + std::to_string(*m.span) + (card.span_given ? "（给定）" : "") + "，W = " +
-         SizeText(*m.base_tangent, m.base_tangent_limits)};
-    if (m.base_tangent_fits == false) {
-      w.push_back("<span class=\"warning\">齿宽 " + ShortestText(*result.face_width_mm) +
-                  " mm 放不下公法线千分尺，改量跨球距</span>");
-    }
+  Lines w = {Html(BaseTangentText(card))};
+  if (m.base_tangent_fits == false) {
+    w.push_back("<span class=\"warning\">齿宽 " + ShortestText(*result.face_width_mm) +
+                " mm 放不下公法线千分尺，改量跨球距</span>");
   }
-  row("公法线", w, "跨球距",
-      {"dp = " + ShortestText(card.ball) + " mm" + std::string(BallSourceWords(card.ball_source)) +
-       (m.over_balls ? "，M = " + SizeText(*m.over_balls, m.over_balls_limits)
-                     : std::string("，量球太小，碰不到齿面"))});
+  if (!m.base_tangent) w = {"<span class=\"warning\">" + w.front() + "</span>"};
+  const std::string balls = Html(OverBallsText(card));
+  row("公法线", w, "跨球距", {m.over_balls ? balls : "<span class=\"warning\">" + balls + "</span>"});
+  const std::vector<std::string> tooth = ToothWarnings(card);
+  if (!tooth.empty()) {
+    Lines lines;
+    for (const std::string& warning : tooth) lines.push_back("<span class=\"warning\">" + Html(warning) + "</span>");
+    row("齿形", lines);
+  }
   std::string infeed;
   if (m.infeed_per_base_tangent) infeed = InfeedText("公法线", *m.infeed_per_base_tangent);
   if (m.infeed_per_over_balls) infeed += (infeed.empty() ? "" : "；") + InfeedText("跨球距", *m.infeed_per_over_balls);

@@ -111,6 +111,45 @@ std::string_view BallSourceWords(BallSource source) {
   }
 }
 
+std::string InvoluteSpanText(const GearGeometry& g) {
+  const std::string from = g.form_diameter ? "d_Nf " + FixedText(*g.form_diameter, 2)
+                                           : "基圆 db " + FixedText(g.base_diameter, 2) + "（根切）";
+  return "渐开线从 " + from + " 到 da " + FixedText(g.tip_diameter, 2) + " mm";
+}
+
+std::string BaseTangentText(const GearCard& card) {
+  const Measurement& m = card.measurement;
+  if (!m.base_tangent) {
+    if (card.form.teeth < 3) return "齿数少于 3，没有公法线，只量跨球距";
+    return "没有跨齿数：各 k 的量点都不在渐开线上（" + InvoluteSpanText(card.geometry) + "），只量跨球距";
+  }
+  return "k = " + std::to_string(*m.span) + (card.span_given ? "（给定）" : "") + "，W = " +
+         SizeText(*m.base_tangent, m.base_tangent_limits) + "，量点 d " + FixedText(*m.base_tangent_contact, 2) + " mm";
+}
+
+std::string OverBallsText(const GearCard& card) {
+  const Measurement& m = card.measurement;
+  if (!card.ball || !m.over_balls) {
+    const std::string why = card.ball_source == BallSource::NoShopBallFits ? "（所列量球和 1.68mn 都不合适）" : "";
+    if (!card.balls_that_fit) return "没有量球能量到渐开线上" + why + "，只量公法线";
+    return "没有合适的量球" + why + "：dp 须在 " + FixedText((*card.balls_that_fit)[0], 2) + " 到 " +
+           FixedText((*card.balls_that_fit)[1], 2) + " mm 之间";
+  }
+  return "dp = " + ShortestText(*card.ball) + " mm" + std::string(BallSourceWords(card.ball_source)) + "，M = " +
+         SizeText(*m.over_balls, m.over_balls_limits) + "，量点 d " + FixedText(*m.over_balls_contact, 2) + " mm";
+}
+
+std::vector<std::string> ToothWarnings(const GearCard& card) {
+  const GearGeometry& g = card.geometry;
+  std::vector<std::string> warnings;
+  if (g.undercut) warnings.push_back("根切：变位系数须不小于 " + FixedText(g.least_shift, 3));
+  if (g.tip_too_thin) {
+    warnings.push_back("齿顶变尖：法向齿顶厚 " + FixedText(g.tip_land, 2) + " mm，不足 0.25·mn = " +
+                       FixedText(0.25 * card.form.module, 2) + " mm");
+  }
+  return warnings;
+}
+
 std::string ConstantText(std::string_view written, double value) {
   const std::string shortest = ShortestText(value);
   if (written.empty() || written == shortest) return shortest;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace kestrova {
@@ -78,6 +79,26 @@ std::string VerdictText(LeadVerdict verdict, double share);
 // "（按 1.68mn，所列量球都不合适）".
 enum class BallSource;
 std::string_view BallSourceWords(BallSource source);
+
+struct GearGeometry;
+struct GearCard;
+// Where the flank's involute runs, for a contact off it:
+//   "渐开线从 d_Nf 109.90 到 da 118.00 mm", or from db where undercut.
+std::string InvoluteSpanText(const GearGeometry& geometry);
+
+// The card's W and M as the operator reads them, with where each touches,
+// or why there is none:
+//   "k = 7，W = 39.9743 mm，量点 d 115.57 mm"
+//   "没有跨齿数：各 k 的量点都不在渐开线上（渐开线从 …），只量跨球距"
+//   "dp = 3.36 mm（本车间的量球），M = 118.4665 mm，量点 d 116.06 mm"
+//   "没有合适的量球：dp 须在 2.51 到 5.43 mm 之间"
+std::string BaseTangentText(const GearCard& card);
+std::string OverBallsText(const GearCard& card);
+
+// What is wrong with the tooth itself, each a warning for the card:
+//   "根切：变位系数须不小于 0.415"
+//   "齿顶变尖：法向齿顶厚 0.12 mm，不足 0.25·mn = 0.50 mm"
+std::vector<std::string> ToothWarnings(const GearCard& card);
 
 // A machine constant as written, with its value where the text is not the
 // value itself: ConstantText("25/π", 7.957747154594767) -> "25/π = 7.95775";

@@ -19,8 +19,9 @@ namespace kestrova {
 
 enum class SetupMethod { Exact, Differential };
 
-// Where the ball for M came from: typed, the shop's nearest 1.68·mn, or
-// 1.68·mn itself because the profile lists none, or none that suits.
+// Where the ball for M came from: typed, the shop's that touches nearest the
+// middle of the flank, or 1.68·mn itself because the profile lists none, or
+// none that fits.
 enum class BallSource { Given, Shop, Rule, NoShopBallFits };
 
 // The process card's half that is the gear's own: cut it this deep,
@@ -30,8 +31,9 @@ struct GearCard {
   GearGeometry geometry;
   std::optional<std::array<double, 2>> thickness_deviation_um;  // upper, lower
   bool span_given = false;
-  double ball = 0;
+  std::optional<double> ball;  // none where no ball fits: no M
   BallSource ball_source = BallSource::Rule;
+  std::optional<std::array<double, 2>> balls_that_fit;  // where there is no M, the range that would
   Measurement measurement;
   Tolerances accuracy;
 };
