@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <set>
@@ -13,6 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/calculation_run.h"
+#include "app/run_document.h"
+#include "app/setup_run.h"
+#include "app/window_description.h"
 #include "cli/engineering.h"
 #include "cli/terminal.h"
 
@@ -883,7 +887,7 @@ TEST_F(CliSetupTest, JobsReadAsExcelReadsThem) {
         {"setup", "--teeth", "40", "--module", "3", "--angle", "0", "--json"},
         {"setup", "--teeth", "57", "--module", "3", "--hand", "左", "--json"},
         {"setup", "--teeth", "113", "--module", "3", "--angle", "0", "--json"}};
-    const int first = c.name == "sep=;" ? 3 : 2;
+    const int first = 2;  // Excel hides the sep= line: the header is row 1
     for (std::size_t i = 0; i < alone.size(); ++i) {
       nlohmann::json job = doc["jobs"][i];
       EXPECT_EQ(job["line"], first + static_cast<int>(i)) << c.name;
@@ -907,10 +911,11 @@ TEST_F(CliSetupTest, JobsTableAndSheetNamesWithAnyName) {
   std::filesystem::create_directories(work() / "sheets");
   const Outcome run = Run({"jobs", "名.csv", "--sheets", "sheets"});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
-  for (const char* name : {"2-第一_二-40齿.html", "5-甲-24齿.html"}) {
+  // Named by the spreadsheet's rows: a name of two lines is one row.
+  for (const char* name : {"2-第一_二-40齿.html", "4-甲-24齿.html"}) {
     EXPECT_TRUE(std::filesystem::exists(work() / "sheets" / name)) << name;
   }
-  EXPECT_TRUE(std::filesystem::exists(work() / "sheets" / ("4-" + std::string(59, 'A') + "-57齿.html")));
+  EXPECT_TRUE(std::filesystem::exists(work() / "sheets" / ("3-" + std::string(59, 'A') + "-57齿.html")));
   // Each job on one line, its teeth under the header's 齿数.
   std::istringstream lines(run.out);
   std::string line;
@@ -946,6 +951,98 @@ TEST_F(CliSetupTest, JobsTableAndSheetNamesWithAnyName) {
   EXPECT_NE(overview.err.find("无法写入调整总表"), std::string::npos) << overview.err;
 }
 
+// A field reads alike at every door: the option, the list's cell and the
+// window's field take the same forms, within the same bounds, and refuse
+// the rest with the same words.
+TEST_F(CliSetupTest, EachFieldReadsAlikeAtEveryDoor) {
+  struct Case {
+    std::string option;  // without its dashes
+    std::string column;
+    std::string text;
+    std::u16string SetupTexts::*field;
+    std::string refused;  // empty: read
+  };
+  const std::vector<Case> cases = {
+      {"module", "模数", "３", &SetupTexts::module, ""},
+      {"module", "模数", "3 mm", &SetupTexts::module, ""},
+      {"module", "模数", "2。5", &SetupTexts::module, ""},
+      {"module", "模数", "1e308", &SetupTexts::module, "须为 0.05 到 100 之间的数"},
+      {"face-width", "齿宽", "４０", &SetupTexts::face_width, ""},
+      {"face-width", "齿宽", "40 mm", &SetupTexts::face_width, ""},
+      {"face-width", "齿宽", "1e308", &SetupTexts::face_width, "须为大于 0、不超过 5000 的数"},
+      {"face-width", "齿宽", "nan", &SetupTexts::face_width, "齿宽B“nan”"},
+      {"hand", "旋向", "右旋", &SetupTexts::hand, ""},
+      {"hand", "旋向", "R", &SetupTexts::hand, ""},
+      {"hand", "旋向", "L", &SetupTexts::hand, ""},
+      {"hand", "旋向", "中", &SetupTexts::hand, "工件旋向“中”须为“左”或“右”"},
+      {"hob-hand", "滚刀旋向", "左旋", &SetupTexts::hob_hand, ""},
+      {"feed-direction", "进给方向", "向上", &SetupTexts::feed_direction, ""},
+      {"feed-direction", "进给方向", "up", &SetupTexts::feed_direction, "须为“向下”或“向上”"},
+      {"grade", "精度等级", "1e-400", &SetupTexts::grade, "须为 0 到 12 的整数"},
+      {"grade", "精度等级", "８", &SetupTexts::grade, ""},
+      {"thickness-deviation", "齿厚偏差", "-0.08/-0.16", &SetupTexts::thickness_deviation, "像是 mm"},
+      {"thickness-deviation", "齿厚偏差", "-0.08/-0.16 mm", &SetupTexts::thickness_deviation, ""},
+      {"angle", "螺旋角", "-15", &SetupTexts::angle, "是左旋，与旋向“右”不符"},
+      {"angle", "螺旋角", "-15°", &SetupTexts::angle, "是左旋，与旋向“右”不符"},
+  };
+  const auto cell = [](const std::string& text) {
+    return text.find_first_of(",\"") == std::string::npos ? text : "\"" + text + "\"";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option + " " + c.text);
+    // The other fields as the window starts, the hand 右 as it shows it.
+    std::vector<std::pair<std::string, std::string>> fields = {
+        {"teeth", "57"}, {"module", "3"}, {"angle", "15"}, {"hand", "右"}};
+    std::vector<std::string> columns = {"齿数", "模数", "螺旋角", "旋向"};
+    const auto same = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == c.option; });
+    if (same == fields.end()) {
+      fields.emplace_back(c.option, c.text);
+      columns.push_back(c.column);
+    } else {
+      same->second = c.text;
+    }
+    std::vector<std::string> arguments = {"setup", "--json"};
+    std::string header, row;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      arguments.insert(arguments.end(), {"--" + fields[i].first, fields[i].second});
+      header += (i == 0 ? "" : ",") + columns[i];
+      row += (i == 0 ? "" : ",") + cell(fields[i].second);
+    }
+    const Outcome option = Run(arguments);
+    WriteBytes(work() / "门.csv", header + "\n" + row + "\n");
+    const Outcome list = Run({"jobs", "门.csv", "--json"});
+    ASSERT_NE(list.out, "") << list.err;
+    nlohmann::json job = nlohmann::json::parse(list.out)["jobs"][0];
+    job.erase("line");
+    job.erase("name");
+    nlohmann::json alone = nlohmann::json::parse(option.out);
+    alone.erase("sheet");
+    EXPECT_EQ(job, alone);
+    // The window's field: the same words, or the same set-up.
+    SetupTexts texts = InitialSetupTexts();
+    texts.machine_file = (work() / "机床.toml").u16string();
+    texts.teeth = u"57";
+    texts.module = u"3";
+    texts.angle = u"15";
+    texts.hand = u"右";
+    texts.*c.field = FromUtf8(c.text);
+    if (c.refused.empty()) {
+      EXPECT_EQ(option.status, 0) << option.err;
+      EXPECT_EQ(SetupDocument(SetupRun(texts))["gear"], alone["gear"]);
+      EXPECT_EQ(SetupDocument(SetupRun(texts))["setups"], alone["setups"]);
+    } else {
+      EXPECT_EQ(option.status, 1);
+      EXPECT_NE(alone["error"]["message"].get<std::string>().find(c.refused), std::string::npos) << alone;
+      try {
+        SetupRun(texts);
+        ADD_FAILURE() << "the window read it";
+      } catch (const RunFailure& failure) {
+        EXPECT_EQ(ToUtf8(failure.message()), alone["error"]["message"].get<std::string>());
+      }
+    }
+  }
+}
+
 TEST_F(CliSetupTest, UsageErrors) {
   struct Case {
     std::vector<std::string> arguments;
@@ -953,9 +1050,6 @@ TEST_F(CliSetupTest, UsageErrors) {
   };
   const std::vector<Case> cases = {
       {{"setup"}, "--teeth"},
-      {{"setup", "--teeth", "57", "--hand", "中"}, "--hand"},
-      {{"setup", "--teeth", "57", "--hob-hand", "right"}, "--hob-hand"},
-      {{"setup", "--teeth", "57", "--face-width", "nan"}, "--face-width"},
       {{"setup", "--teeth", "57", "--angle", "9\n"}, "--angle"},
       {{"setup", "--teeth", "57", "--bogus"}, "--bogus"},
   };
@@ -964,7 +1058,7 @@ TEST_F(CliSetupTest, UsageErrors) {
     EXPECT_EQ(outcome.status, 2) << c.option;
     EXPECT_NE(outcome.err.find(c.option), std::string::npos) << outcome.err;
   }
-  const Outcome json = Run({"setup", "--json", "--teeth", "57", "--hand", "x"});
+  const Outcome json = Run({"setup", "--json", "--teeth", "57", "--bogus", "x"});
   EXPECT_EQ(json.status, 2);
   EXPECT_EQ(nlohmann::json::parse(json.out)["error"]["kind"], "Usage");
   // K must be whole here.

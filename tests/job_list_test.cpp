@@ -187,7 +187,7 @@ TEST(JobList, RowsBecomeSetupTexts) {
   EXPECT_EQ(first.face_width, u"");
   // The columns the list lacks take their defaults.
   EXPECT_EQ(first.starts, u"1");
-  EXPECT_EQ(first.hand, u"右");
+  EXPECT_EQ(first.hand, u"");  // from the angle's sign
   EXPECT_EQ(first.hob_hand, u"右");
   EXPECT_EQ(first.feed, u"1");
   EXPECT_EQ(first.feed_direction, u"向下");

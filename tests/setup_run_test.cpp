@@ -53,7 +53,16 @@ TEST_F(SetupRunTest, ATypoFailsOnItsFieldAndNeverBecomesASetup) {
       {&SetupTexts::module, "3abc", K::InvalidArgument, Field::Module, "法向模数mn“3abc”"},
       {&SetupTexts::module, "inf mm", K::InvalidArgument, Field::Module, "法向模数mn"},
       {&SetupTexts::module, "2,5", K::InvalidArgument, Field::Module, "法向模数mn"},
-      {&SetupTexts::module, "0", K::InvalidArgument, Field::Module, "须为大于 0 的数"},
+      {&SetupTexts::module, "0", K::InvalidArgument, Field::Module, "须为 0.05 到 100 之间的数"},
+      {&SetupTexts::module, "1e308", K::InvalidArgument, Field::Module, "须为 0.05 到 100 之间的数"},
+      {&SetupTexts::module, "1e400", K::InvalidArgument, Field::Module, "须为 0.05 到 100 之间的数"},
+      {&SetupTexts::face_width, "1e308", K::InvalidArgument, Field::FaceWidth, "须为大于 0、不超过 5000 的数"},
+      {&SetupTexts::face_width, "0", K::InvalidArgument, Field::FaceWidth, "须为大于 0、不超过 5000 的数"},
+      {&SetupTexts::grade, "1e-400", K::InvalidArgument, Field::Grade, "须为 0 到 12 的整数"},
+      {&SetupTexts::shift, "1e-400", K::InvalidArgument, Field::Shift, "须为 -1 到 1 之间的数"},
+      {&SetupTexts::thickness_deviation, "-0.08/-0.16", K::InvalidArgument, Field::ThicknessDeviation,
+       "齿厚偏差以 µm 计：−0.08/−0.16 像是 mm，请写 −80/−160 或 −0.08/−0.16 mm"},
+      {&SetupTexts::ball, "1e308", K::InvalidArgument, Field::Ball, "须为大于 0、不超过 5000 的数"},
       {&SetupTexts::face_width, "nan", K::InvalidArgument, Field::FaceWidth, "齿宽B“nan”"},
       {&SetupTexts::face_width, "40<", K::InvalidArgument, Field::FaceWidth, "齿宽B"},
       {&SetupTexts::starts, "1.5", K::InvalidArgument, Field::Starts, "滚刀头数K“1.5”"},
@@ -77,7 +86,9 @@ TEST_F(SetupRunTest, ATypoFailsOnItsFieldAndNeverBecomesASetup) {
       {&SetupTexts::thickness_deviation, "0/-20000", K::InvalidArgument, Field::ThicknessDeviation, "超出 -1 到 1"},
       {&SetupTexts::span, "1", K::InvalidArgument, Field::Span, "跨齿数k“1”须为 2 到 56 的整数"},
       {&SetupTexts::span, "57", K::InvalidArgument, Field::Span, "须为 2 到 56 的整数"},
-      {&SetupTexts::ball, "1", K::InvalidArgument, Field::Ball, "量球直径dp“1”须为 10 到 60 之间的数"},
+      {&SetupTexts::ball, "1", K::InvalidArgument, Field::Ball, "量球直径dp“1”碰不到齿面"},
+      {&SetupTexts::ball, "60", K::InvalidArgument, Field::Ball, "可用的量球直径为 32.24 到 55.22 mm"},
+      {&SetupTexts::span, "56", K::InvalidArgument, Field::Span, "不在渐开线上"},
   };
   for (const Case& c : cases) {
     SetupTexts texts = Texts();
@@ -105,11 +116,13 @@ TEST_F(SetupRunTest, TheWaysOfTypingOneValueGiveOneSetup) {
   const std::vector<Case> cases = {
       {&SetupTexts::angle, "9°9'9\"", {"9度9分9秒", "９°９'９\"", " 9° 9' 9\" ", "9°9′9″", "9.1525"}},
       {&SetupTexts::angle, "15°30'", {"15°30", "15度30分", "15.5"}},
-      {&SetupTexts::angle, "-15", {"15"}},  // the hands, not the sign, turn the differential
       {&SetupTexts::lead_angle, "3°5'", {"3度5分", "3°5"}},
       {&SetupTexts::module, "20 mm", {"20", "20mm", "２０ mm", " 20 "}},
       {&SetupTexts::teeth, "57", {"５７", " 57 "}},
       {&SetupTexts::face_width, "40", {"40 mm", "４０"}},
+      {&SetupTexts::hand, "右", {"右旋", "R", "r", " 右 "}},
+      {&SetupTexts::hand, "左", {"左旋", "L", "l"}},
+      {&SetupTexts::thickness_deviation, "-80/-160", {"-80/-160 µm", "-80µm/-160µm", "-0.08/-0.16 mm", "－80/－160"}},
   };
   for (const Case& c : cases) {
     SetupTexts texts = Texts();
@@ -123,10 +136,42 @@ TEST_F(SetupRunTest, TheWaysOfTypingOneValueGiveOneSetup) {
       EXPECT_EQ(result.teeth, plain.teeth) << typed;
       EXPECT_EQ(result.lead_angle_deg, plain.lead_angle_deg) << typed;
       EXPECT_EQ(result.face_width_mm, plain.face_width_mm) << typed;
+      EXPECT_EQ(result.hand, plain.hand) << typed;
+      EXPECT_EQ(result.card.thickness_deviation_um, plain.card.thickness_deviation_um) << typed;
       ASSERT_EQ(result.setups.size(), plain.setups.size()) << typed;
       EXPECT_EQ(result.setups[0].differential, plain.setups[0].differential) << typed;
     }
   }
+}
+
+// A negative helix angle is a left hand, as CAD and ERP exports write it:
+// exactly the set-up of the angle's size to the left; a right hand given
+// with it is a contradiction, not a choice.
+TEST_F(SetupRunTest, ANegativeHelixAngleIsALeftHand) {
+  SetupTexts left = Texts();
+  left.angle = u"15";
+  left.hand = u"左";
+  const SetupResult expected = SetupRun(left);
+  for (const std::u16string hand : {u"", u"左", u"L"}) {
+    SetupTexts negative = Texts();
+    negative.angle = u"-15";
+    negative.hand = hand;
+    const SetupResult result = SetupRun(negative);
+    EXPECT_EQ(result.hand, Hand::Left);
+    EXPECT_EQ(result.inputs.angle_deg, 15);
+    EXPECT_EQ(result.hands_sign, expected.hands_sign);
+    ASSERT_EQ(result.setups.size(), expected.setups.size());
+    EXPECT_EQ(result.setups[0].differential, expected.setups[0].differential);
+  }
+  SetupTexts contradiction = Texts();
+  contradiction.angle = u"-15";
+  contradiction.hand = u"右";
+  EXPECT_RUN_FAILURE(SetupRun(contradiction), FailureKind::InvalidArgument, "螺旋角 −15° 是左旋，与旋向“右”不符");
+  // Without a hand given, a positive angle is a right hand, as before.
+  SetupTexts plain = Texts();
+  plain.angle = u"15";
+  plain.hand = u"";
+  EXPECT_EQ(SetupRun(plain).hand, Hand::Right);
 }
 
 TEST_F(SetupRunTest, ABoxGearBeyondTheLimitFails) {
