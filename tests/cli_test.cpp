@@ -736,10 +736,14 @@ TEST_F(CliSetupTest, ACheckNamesWhatIsWrong) {
   const std::vector<Case> cases = {
       {{"--index", "20/25*28/57", "--differential", "20/95*34/100", "--direction", "opposite"},
        "这组分齿挂轮分的是 61.07 齿，不是 57 齿", "/index/indexes_teeth", {855, 14}},
-      // Within a tooth: differential indexing for Δ = −1, which this differential does not make.
+      // Within a tooth, a differential that does not make Δ = −1: an index
+      // gear one tooth off, named first; differential indexing second.
       {{"--index", "20/25*30/56", "--differential", "20/95*34/100", "--direction", "opposite", "--feed-gears",
         "26/52", "--feed-box", "49/35"},
-       "差动挂轮误差过大", "/delta", {-1, 1}},
+       "不对：这组分齿挂轮分的是 56 齿，不是 57 齿", "/index_first", true},
+      {{"--index", "20/25*30/56", "--differential", "20/95*34/100", "--direction", "same", "--feed-gears",
+        "26/52", "--feed-box", "49/35"},
+       "若按差动分齿看：Δ=-1", "/delta", {-1, 1}},
       {{"--index", "20/25*29/57", "--differential", "20/95*34/100", "--direction", "opposite"},
        "这组分齿挂轮分的是 58.97 齿，不是 57 齿", "/method", "wrong"},
       {{"--index", "20/25*30/57", "--differential", "20/95*34/100", "--direction", "same"},
@@ -767,6 +771,20 @@ TEST_F(CliSetupTest, ACheckNamesWhatIsWrong) {
   // Usage: the index train is required; a differential takes its direction.
   EXPECT_EQ(Run({"check", "--teeth", "57"}).status, 2);
   EXPECT_EQ(Run({"check", "--teeth", "57", "--index", "20/25*30/57", "--differential", "20/95*34/100"}).status, 2);
+  // Without the feed, a train one tooth off is named before the feed is asked for.
+  const Outcome off = Run({"check", "--teeth", "57", "--face-width", "40", "--hand", "左", "--ef", "36/36", "--index",
+                           "20/25*30/56", "--differential", "20/95*34/100", "--direction", "相反"});
+  EXPECT_EQ(off.status, 1);
+  EXPECT_NE(off.err.find("这组分齿挂轮分的是 56 齿，不是 57 齿；若这是差动分齿"), std::string::npos) << off.err;
+  // The hands' relation and the setting angle as the set-up gives them.
+  for (const auto& [hob, relation, angle] : {std::tuple{"左", "同旋向", 9.1525 - 3}, {"右", "异旋向", 9.1525 + 3}}) {
+    const Outcome right = Run({"check", "--json", "--teeth", "57", "--hand", "左", "--hob-hand", hob, "--ef", "36/36",
+                               "--hob-lead-angle", "3", "--index", "20/25*30/57", "--differential", "20/95*34/100",
+                               "--direction", hob == std::string("左") ? "相同" : "相反"});
+    const nlohmann::json parsed = nlohmann::json::parse(right.out);
+    EXPECT_EQ(parsed["hands"]["relation"], relation) << right.out;
+    EXPECT_NEAR(parsed["setting_angle_deg"].get<double>(), angle, 1e-12) << right.out;
+  }
   // A prime's differential indexing needs the feed gears: named, on the feed's field.
   const Outcome no_feed = Run({"check", "--teeth", "113", "--angle", "0", "--module", "3", "--ef", "36/36",
                                "--index", "30/55*37/95", "--differential", "25/62*57/83", "--direction", "opposite"});

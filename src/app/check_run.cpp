@@ -69,6 +69,7 @@ CheckRunResult CheckRun(const SetupTexts& job_texts, const CheckTexts& texts) {
   }
   SetupJob job = ReadSetupJob(job_texts);
   CheckRunResult run;
+  run.job = job.result;
   const MachineProfile& profile = job.result.profile;
   CheckProblem& p = run.problem;
   p.teeth = job.result.teeth;
@@ -144,14 +145,16 @@ CheckRunResult CheckRun(const SetupTexts& job_texts, const CheckTexts& texts) {
     p.indexing.feed_exact = feed.exact;
   }
   run.check = CheckSetup(p);
-  // Differential indexing's share depends on the feed.
+  // Differential indexing's share depends on the feed. The index train's
+  // tooth count comes first: one tooth off is the likelier fault.
   if (run.check.needs_feed) {
     throw RunFailure(FailureKind::InvalidArgument,
-                     u"这组分齿挂轮分的不是 " + AsciiText(std::to_string(p.teeth)) +
-                         u" 齿，是差动分齿：验算它须给出进给挂轮 a1/b1 和进给箱 g1/g2（命令行 --feed-gears、--feed-box）",
+                     FromUtf8(WrongIndexText(run.check.indexes, p.teeth)) +
+                         u"；若这是差动分齿，验算它须给出进给挂轮 a1/b1 和进给箱 g1/g2（命令行 --feed-gears、--feed-box）",
                      Field::FeedGears);
   }
-  run.job = std::move(job.result);
+  // The hob's setting, as the set-up gives it, where λ is given.
+  run.job.setting = SettingAngle(run.job.inputs.angle_deg, run.job.lead_angle_deg, run.job.hand, run.job.hob_hand);
   return run;
 }
 
@@ -168,7 +171,11 @@ std::optional<std::u16string> CheckWarning(const CheckRunResult& run) {
   const CheckResult& c = run.check;
   if (c.Right()) return std::nullopt;
   std::string fault;
-  if (c.method == CheckMethod::Wrong) {
+  if (c.index_first) {
+    fault = WrongIndexText(c.indexes, run.job.teeth) + "（若按差动分齿看，" +
+            (c.differential->direction_wrong
+                 ? std::string("附加转动方向反了") : *c.differential->warning) + "）";
+  } else if (c.method == CheckMethod::Wrong) {
     fault = c.indexes.num == run.job.teeth * c.indexes.den ? "螺旋齿轮要挂差动挂轮"
                                                            : WrongIndexText(c.indexes, run.job.teeth);
   } else if (c.differential && c.differential->direction_wrong) {

@@ -215,9 +215,10 @@ json CheckDocument(const CheckRunResult& run) {
   const CheckProblem& p = run.problem;
   const CheckResult& c = run.check;
   json document = SetupDocument(run.job);
-  for (const char* part : {"setups", "setting_angle_deg", "exact_failure"}) document.erase(part);
+  for (const char* part : {"setups", "exact_failure"}) document.erase(part);
   document["method"] = MethodId(c.method);
   document["right"] = c.Right();
+  document["index_first"] = c.index_first;
   document["delta"] = c.delta ? json::array({c.delta->num, c.delta->den}) : json(nullptr);
   document["index"] = {{"gears", p.index},
                        {"e", p.e},

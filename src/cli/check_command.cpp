@@ -126,7 +126,10 @@ void PrintCheck(const CheckRunResult& run) {
             "  a/b·c/d=" + FractionText(c.ratio.p, c.ratio.q, false) + "  分的是 " +
             FractionText(c.indexes.num, c.indexes.den, false) + " 齿" +
             (c.indexes.den == 1 ? "" : "（" + FixedText(indexes, 4) + "）"));
-  if (c.method == CheckMethod::Exact) {
+  if (c.index_first) {
+    PrintLine(Red("不对：" + WrongIndexText(c.indexes, job.teeth)));
+    PrintLine("若按差动分齿看：Δ=" + FractionText(c.delta->num, c.delta->den, true) + "，差动挂轮如下");
+  } else if (c.method == CheckMethod::Exact) {
     PrintLine("分齿方法：精确分齿");
   } else if (c.method == CheckMethod::Differential) {
     PrintLine("分齿方法：差动分齿  Δ=" + FractionText(c.delta->num, c.delta->den, true));

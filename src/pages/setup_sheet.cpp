@@ -402,7 +402,9 @@ std::string CheckSheetHtml(const SetupResult& job, const CheckProblem& p, const 
   html += Row("分齿挂轮", "e/f = " + std::to_string(p.e) + "/" + std::to_string(p.f) + "，a/b × c/d = " + train(p.index));
   html += Row("分的是", FractionText(c.indexes.num, c.indexes.den, false) + " 齿" +
                             (c.indexes.den == 1 ? "" : "（" + FixedText(indexes, 4) + "）"));
-  std::string method = c.method == CheckMethod::Exact          ? "精确分齿"
+  std::string method = c.index_first ? red(WrongIndexText(c.indexes, job.teeth)) + "；若按差动分齿看，Δ = " +
+                                           FractionText(c.delta->num, c.delta->den, true) + "，差动挂轮见右"
+                       : c.method == CheckMethod::Exact          ? "精确分齿"
                        : c.method == CheckMethod::Differential ? "差动分齿，Δ = " + FractionText(c.delta->num, c.delta->den, true)
                        : c.indexes.num == job.teeth * c.indexes.den ? red("螺旋齿轮要挂差动挂轮")
                                                                    : red(WrongIndexText(c.indexes, job.teeth));

@@ -94,7 +94,7 @@ std::string WrongIndexText(const Fraction& indexes, std::int64_t teeth) {
 }
 
 bool CheckResult::Right() const {
-  if (method == CheckMethod::Wrong || index_mounting || differential_mounting || !not_in_box.empty()) return false;
+  if (method == CheckMethod::Wrong || index_first || index_mounting || differential_mounting || !not_in_box.empty()) return false;
   return !differential || (!differential->direction_wrong && !differential->warning);
 }
 
@@ -150,6 +150,7 @@ CheckResult CheckSetup(const CheckProblem& p) {
     checked.verdict = rank.verdict;
     checked.tolerance_share = rank.tolerance_share;
     result.differential = checked;
+    result.index_first = result.delta.has_value() && (checked.direction_wrong || checked.warning.has_value());
   }
   result.not_in_box = NotInBox(used, p.box);
   return result;

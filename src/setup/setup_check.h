@@ -58,6 +58,11 @@ struct CheckResult {
   // Within a tooth of z, with a differential but no feed train: differential
   // indexing, which cannot be checked without the feed.
   bool needs_feed = false;
+  // Within a tooth of z, and the differential does not make up the
+  // difference (its turn reversed or flagged): far likelier an index gear
+  // one tooth off than differential indexing. The index train is the first
+  // fault; differential indexing only what the trains would mean.
+  bool index_first = false;
   std::optional<CheckedDifferential> differential;
   std::optional<std::string> index_mounting;         // why it does not mount (UTF-8); none: it does
   std::optional<std::string> differential_mounting;
