@@ -15,9 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
     // Only a minutes mark before the degree sign is an invalid argument; the
-    // look-alikes of an input method count as the marks they stand for.
-    const std::size_t minutes = text.find_first_of(u"'’′＇");
-    const std::size_t degrees = text.find_first_of(u"°º˚");
+    // look-alikes of an input method and 度分秒 count as the marks they stand for.
+    const std::u16string marked = kestrova::AsciiAngleMarks(text);
+    const std::size_t minutes = marked.find(u'\'');
+    const std::size_t degrees = marked.find(u'°');
     if (kind == kestrova::FailureKind::InvalidArgument &&
         !(minutes < degrees && degrees != std::u16string::npos)) {
       std::abort();

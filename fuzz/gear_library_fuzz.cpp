@@ -18,7 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (double target : {0.0715782446477, 0.5, 0.0}) {
       const kestrova::TopThree fast = kestrova::SearchTopThree(library, target);
       const kestrova::TopThree plain = *kestrova::testing::ReferenceSearch(gears, target);
-      if (std::memcmp(&fast, &plain, sizeof fast) != 0) std::abort();
+      // The figures the report prints, bit for bit (NaN too); which slots a
+      // row came from is the fast search's own bookkeeping.
+      for (std::size_t rank = 0; rank < fast.ranks.size(); ++rank) {
+        const kestrova::RankRow& f = fast.ranks[rank];
+        const kestrova::RankRow& p = plain.ranks[rank];
+        for (const auto& [x, y] : {std::pair{f.a2, p.a2}, {f.b2, p.b2}, {f.c2, p.c2}, {f.d2, p.d2}, {f.error, p.error}}) {
+          if (std::memcmp(&x, &y, sizeof x) != 0) std::abort();
+        }
+      }
     }
   } catch (const kestrova::RunFailure& failure) {
     if (failure.kind() == kestrova::FailureKind::FileNotFound) std::abort();

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     int previous = list.header_line;
     for (const kestrova::JobRow& row : list.rows) {
-      if (row.line <= previous) std::abort();
+      if (row.line <= previous || row.first_line > row.last_line || row.first_line < row.line) std::abort();
       previous = row.line;
       if (row.problem) continue;
       for (const JobColumn column : kRequired) {

@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 seconds=${FUZZ_SECONDS:-60}
-targets=${FUZZ_TARGETS:-"leading_number angle_text format_fixed gear_library calculation_run machine_profile job_list"}
+targets=${FUZZ_TARGETS:-"leading_number angle_text format_fixed gear_library calculation_run machine_profile job_list setup_run"}
 
 (cd "$root" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz)
 

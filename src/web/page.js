@@ -109,6 +109,12 @@
   // The forms, from the windows' descriptions.
   const controls = {};  // "setup.Text2" -> the element
   const keys = {};      // "teeth" -> the element, for the address
+  // An address value a field cannot hold (a line break or another control
+  // character, which a text box drops; a hand a choice does not list, such
+  // as R): the field would show another value, and the run read it, so the
+  // run reads the value as given, as the CLI and the window do: read alike
+  // or refused on its field. Kept until the field is edited.
+  const asGiven = new Map();  // element -> the address's value
   function buildForm(page, window, prefix, actions) {
     const section = $(page);
     let fields = document.createElement("div");
@@ -306,14 +312,19 @@
     // The description's fields, each named by its key; not the buttons, nor the page's own 挂轮库.
     for (const name of Object.keys(controls)) {
       const element = controls[name];
-      if (name.startsWith("setup.") && element.tagName !== "BUTTON" && element.name) texts[name.slice(6)] = element.value;
+      if (name.startsWith("setup.") && element.tagName !== "BUTTON" && element.name) {
+        texts[name.slice(6)] = asGiven.has(element) ? asGiven.get(element) : element.value;
+      }
     }
     return { texts: texts, machine: pathOf("machine"), library: pathOf("box") };
   }
   // The set-up's fields in the address, so that it can be kept or sent as a link.
   function keepAddress() {
     const query = new URLSearchParams();
-    for (const key of Object.keys(keys)) if (keys[key].value !== "") query.set(key, keys[key].value);
+    for (const key of Object.keys(keys)) {
+      const value = asGiven.has(keys[key]) ? asGiven.get(keys[key]) : keys[key].value;
+      if (value !== "") query.set(key, value);
+    }
     try { history.replaceState(null, "", "?" + query.toString()); } catch (e) { /* file:// in some browsers */ }
   }
   function runSetup(name) {
@@ -408,7 +419,17 @@
     showFiles();
     $("starting").hidden = true;
     const query = new URLSearchParams(location.search);
-    for (const [key, value] of query) if (keys[key]) keys[key].value = value;
+    for (const [key, value] of query) {
+      if (!keys[key]) continue;
+      const element = keys[key];
+      element.value = value;
+      if (element.value !== value) {
+        asGiven.set(element, value);
+        const forget = () => asGiven.delete(element);
+        element.addEventListener("input", forget, { once: true });
+        element.addEventListener("change", forget, { once: true });
+      }
+    }
     if (query.get("page") === "jobs") showPage("jobs");
     if (query.has("teeth")) runSetup("kestrova_setup");
     else controls["setup.Command1"].focus();

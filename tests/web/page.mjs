@@ -108,6 +108,18 @@ if (figuresOnly) {
     expect(await evaluate("document.activeElement.id") === "setup-Text2", "the focus is not on 齿数");
     expect(await evaluate("location.search").then((s) => s.includes("teeth=11x3")), "the address does not hold the field");
   });
+  await check("the address is read as the CLI reads it: a line break refused on its field, R a hand", async () => {
+    await open("?teeth=1%0A13&module=3&angle=15");
+    await waitFor("document.getElementById('message').textContent !== ''", "the refusal");
+    const message = await evaluate("document.getElementById('message').textContent");
+    expect(message.includes("齿数"), `"${message}" does not name 齿数`);
+    expect(await evaluate("document.activeElement.id") === "setup-Text2", "the focus is not on 齿数");
+    await open("?teeth=57&module=3&angle=-15&hand=R");
+    await waitFor("document.getElementById('message').textContent !== ''", "the refusal");
+    const hand = await evaluate("document.getElementById('message').textContent");
+    const wanted = native(["setup", "--teeth", "57", "--module", "3", "--angle", "-15", "--hand", "R", "--json"]).error.message;
+    expect(hand === wanted, `"${hand}" instead of "${wanted}"`);
+  });
   await check("验算 of the shop example's rank 1 says 对", async () => {
     await open("?teeth=57&module=20&face_width=40&hand=左&index_train=20/25*30/57&ef=36/36" +
                "&differential_train=20/95*34/100&direction=反向&feed_gears=26/52&feed_box=39/45");
