@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <unordered_map>
 
 #include "app/calculation_run.h"
 #include "base/utf.h"
@@ -126,7 +127,7 @@ JobsResult JobsRun(const JobList& list, const SetupMachine& machine, unsigned th
   // part again in another batch), are set up once.
   std::vector<SetupTexts> unique;
   std::vector<std::optional<std::size_t>> unique_of(list.rows.size());
-  std::map<SetupTexts, std::size_t> seen;
+  std::unordered_map<SetupTexts, std::size_t, SetupTextsHash> seen;
   for (std::size_t i = 0; i < list.rows.size(); ++i) {
     const JobRow& row = list.rows[i];
     JobOutcome& job = result.jobs[i];

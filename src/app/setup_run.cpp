@@ -272,6 +272,25 @@ std::vector<double> BoxOf(const GearLibrary& library) {
 
 }  // namespace
 
+std::size_t SetupTextsHash::operator()(const SetupTexts& texts) const {
+  // A field added to SetupTexts must be added here too (equality is derived
+  // and holds regardless; the hash would only spread worse).
+  static_assert(sizeof(SetupTexts) == 20 * sizeof(std::u16string) + sizeof(std::optional<std::u16string>));
+  std::size_t hash = 0;
+  const auto mix = [&hash](std::u16string_view text) {
+    hash = hash * 1000003 ^ std::hash<std::u16string_view>{}(text);
+  };
+  for (const std::u16string* text :
+       {&texts.machine_file, &texts.teeth, &texts.module, &texts.angle, &texts.starts, &texts.hand, &texts.hob_hand,
+        &texts.lead_angle, &texts.face_width, &texts.feed, &texts.feed_direction, &texts.pressure_angle, &texts.shift,
+        &texts.addendum, &texts.root_clearance, &texts.grade, &texts.standard, &texts.thickness_deviation, &texts.span,
+        &texts.ball}) {
+    mix(*text);
+  }
+  mix(texts.library.value_or(u"\uFFFF"));
+  return hash;
+}
+
 std::vector<double> SetupBox(const MachineProfile& profile, const std::optional<std::u16string>& library) {
   if (library) {
     try {

@@ -43,7 +43,12 @@ struct SetupTexts {
 
   // Over every field, so that jobs alike only where all their texts are
   // equal share one set-up, whatever field is added later.
-  auto operator<=>(const SetupTexts&) const = default;
+  bool operator==(const SetupTexts&) const = default;
+};
+
+// A hash over every field of SetupTexts, for its derived equality.
+struct SetupTextsHash {
+  std::size_t operator()(const SetupTexts& texts) const;
 };
 
 // How the set-up indexes: exactly (an index train for z itself), by
