@@ -216,7 +216,16 @@ TEST(GearMeasure, UndercutAndAThinTip) {
     EXPECT_NEAR(g.least_shift, c.least_shift, 1e-4) << c.form.teeth;
     EXPECT_EQ(g.tip_too_thin, c.thin) << c.form.teeth;
   }
-  EXPECT_LT(GeometryOf({14, 2, 0, 20, 1}).tip_land, 0);
+  // Its flanks meet below da: no contact above where they do.
+  const GearGeometry pointed = GeometryOf({14, 2, 0, 20, 1});
+  EXPECT_LT(pointed.tip_land, 0);
+  EXPECT_LT(pointed.involute_end, pointed.tip_diameter);
+  ToothForm at_point{14, 2, 0, 20, 1};
+  at_point.addendum = (pointed.involute_end - pointed.reference_diameter) / (2 * at_point.module) - at_point.shift;
+  EXPECT_NEAR(GeometryOf(at_point).tip_land, 0, 1e-9);
+  if (const auto range = BallsThatFit({14, 2, 0, 20, 1})) {
+    EXPECT_LT(*BallContact({14, 2, 0, 20, 1}, (*range)[1]), pointed.involute_end);
+  }
   // The worked gear: s_an = 118·(π/114 + inv 20° − inv αa)·1, αa = acos(114·cos 20°/118).
   const double aa = std::acos(114 * std::cos(20 * std::numbers::pi / 180) / 118);
   EXPECT_NEAR(GeometryOf({57, 2}).tip_land,
@@ -294,7 +303,7 @@ TEST(GearMeasure, RandomGearsMeasureOnTheInvolute) {
       const double w = BaseTangent(form, *k);
       const double contact = BaseTangentContact(form, w);
       EXPECT_GT(contact, g.form_diameter.value_or(g.base_diameter));
-      EXPECT_LT(contact, g.tip_diameter);
+      EXPECT_LT(contact, g.involute_end);
       EXPECT_TRUE(std::isfinite(w));
     }
     if (const auto range = BallsThatFit(form)) {

@@ -114,7 +114,9 @@ std::string_view BallSourceWords(BallSource source) {
 std::string InvoluteSpanText(const GearGeometry& g) {
   const std::string from = g.form_diameter ? "d_Nf " + FixedText(*g.form_diameter, 2)
                                            : "基圆 db " + FixedText(g.base_diameter, 2) + "（根切）";
-  return "渐开线从 " + from + " 到 da " + FixedText(g.tip_diameter, 2) + " mm";
+  const std::string to = g.involute_end < g.tip_diameter ? "齿尖 " + FixedText(g.involute_end, 2) + "（齿顶变尖）"
+                                                         : "da " + FixedText(g.tip_diameter, 2);
+  return "渐开线从 " + from + " 到 " + to + " mm";
 }
 
 std::string BaseTangentText(const GearCard& card) {

@@ -83,6 +83,13 @@ GearGeometry GeometryOf(const ToothForm& form) {
   g.tip_land = g.tip_diameter * (st / g.reference_diameter + Involute(at) - Involute(std::acos(cos_at_tip))) *
                std::cos(beta_tip);
   g.tip_too_thin = g.tip_land < 0.25 * form.module;
+  // A pointed tooth ends where its flanks meet, below da: the transverse
+  // tooth thickness st/d + inv αt − inv α is zero there.
+  g.involute_end = g.tip_diameter;
+  if (g.tip_land <= 0) {
+    g.involute_end = std::min(g.tip_diameter,
+                              g.base_diameter / std::cos(InverseInvolute(st / g.reference_diameter + Involute(at))));
+  }
   return g;
 }
 
@@ -91,7 +98,7 @@ namespace {
 // The flank's involute runs from d_Nf (db where undercut) to da; a
 // measuring contact must lie strictly inside.
 bool OnInvolute(const GearGeometry& g, double diameter) {
-  return diameter > g.form_diameter.value_or(g.base_diameter) && diameter < g.tip_diameter;
+  return diameter > g.form_diameter.value_or(g.base_diameter) && diameter < g.involute_end;
 }
 
 // The caliper's contact over `span` teeth, where W is a length at all.
@@ -187,8 +194,8 @@ BallFit FitOf(const ToothForm& form, const GearGeometry& g, double ball) {
   if (!at_ball) return BallFit::TooSmall;
   const std::optional<double> contact = BallContact(form, ball);
   if (!contact || !(*contact > g.form_diameter.value_or(g.base_diameter))) return BallFit::TooSmall;
-  if (!(*contact < g.tip_diameter)) return BallFit::TooLarge;
-  if (!(g.base_diameter / (2 * std::cos(*at_ball)) + ball / 2 > g.tip_diameter / 2)) return BallFit::TooSmall;
+  if (!(*contact < g.involute_end)) return BallFit::TooLarge;
+  if (!(g.base_diameter / (2 * std::cos(*at_ball)) + ball / 2 > g.involute_end / 2)) return BallFit::TooSmall;
   return BallFit::Fits;
 }
 

@@ -42,6 +42,9 @@ struct GearGeometry {
   // 0.25·mn, where the tip breaks off or hardens through.
   double tip_land = 0;
   bool tip_too_thin = false;
+  // Where the flanks end: da, or below it where they meet first (a land
+  // below zero, a pointed tooth). No contact may lie above it.
+  double involute_end = 0;
 };
 
 // z 57, mn 2, spur: d 114, da 118, df 109, h 4.5, d_Nf 109.9, land 1.38.
@@ -89,8 +92,9 @@ std::optional<double> OverBalls(const ToothForm& form, double ball);
 std::optional<double> BallContact(const ToothForm& form, double ball);
 
 // A ball measures only where it touches the involute, strictly between d_Nf
-// (db where undercut) and da, and stands above the tip, db/(2·cos αMt) +
-// dp/2 > da/2, so that the anvils rest on it.
+// (db where undercut) and da (where a pointed tooth's flanks meet, if
+// lower), and stands above the tip, db/(2·cos αMt) + dp/2 > da/2, so that
+// the anvils rest on it.
 //   BallFits({60, 2}, 6) -> false (touches at 124.77, above da 124)
 bool BallFits(const ToothForm& form, double ball);
 
