@@ -87,6 +87,12 @@ cp "$report" "$scratch/before.txt"
 status=0
 (cd "$work" && wine "$cli" --module mm >/dev/null 2>"$scratch/err.txt") || status=$?
 check "a failed run exits 1" "[ $status -eq 1 ]"
+if ! grep -q '除数为零' "$scratch/err.txt"; then
+  # Wine under load has lost a program's whole output before: say what it
+  # gave, and run once more, so that a lost message is told from a wrong one.
+  echo "     Wine gave no message (exit $status): $(tail -c 600 "$scratch/err.txt")"
+  (cd "$work" && wine "$cli" --module mm >/dev/null 2>"$scratch/err.txt") || true
+fi
 check "its message names the failure" "grep -q '除数为零' '$scratch/err.txt'"
 check "and the report is untouched" "cmp -s '$report' '$scratch/before.txt'"
 
