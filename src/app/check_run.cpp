@@ -19,15 +19,8 @@ namespace {
                    std::u16string(label) + u"“" + Excerpt(text) + u"”" + std::u16string(rule), field);
 }
 
-std::u16string_view Trim(std::u16string_view text) {
-  auto blank = [](char16_t c) { return c == u' ' || c == u'\u3000' || c == u'\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::optional<std::int64_t> Whole(std::u16string_view text, std::int64_t most) {
-  const std::optional<double> value = NumberOfWholeText(Trim(text));
+  const std::optional<double> value = NumberOfWholeText(TrimBlanks(text));
   if (!value || *value < 1 || *value > static_cast<double>(most) || *value != std::floor(*value)) {
     return std::nullopt;
   }
@@ -110,7 +103,7 @@ CheckRunResult CheckRun(const SetupTexts& job_texts, const CheckTexts& texts) {
       Invalid(Field::DifferentialTrain, u"差动挂轮", texts.differential, u"须按挂法写成 a2/b2*c2/d2，四个 1 到 1000 的整数");
     }
     p.differential = differential;
-    const std::u16string_view direction = Trim(texts.direction);
+    const std::u16string_view direction = TrimBlanks(texts.direction);
     if (direction == u"same" || direction == u"同向" || direction == u"相同") {
       p.direction = 1;
     } else if (direction == u"opposite" || direction == u"反向" || direction == u"相反") {

@@ -49,16 +49,10 @@ std::size_t Index(JobColumn column) { return static_cast<std::size_t>(column); }
 
 std::u16string LineText(int line) { return u"第 " + AsciiText(std::to_string(line)) + u" 行"; }
 
-// The text lines a row spans: "文件第 3 到 4 行".
+// The text lines of a row: "文件第 4 行", "文件第 3 到 4 行".
 std::u16string FileLinesText(int first, int last) {
-  return u"文件第 " + AsciiText(std::to_string(first)) + u" 到 " + AsciiText(std::to_string(last)) + u" 行";
-}
-
-// A row, with its text line where the two differ: "第 3 行（文件第 4 行）".
-std::u16string RowText(int row, int first, int last) {
-  if (first == row && last == row) return LineText(row);
-  return LineText(row) + u"（" +
-         (first == last ? u"文件第 " + AsciiText(std::to_string(first)) + u" 行" : FileLinesText(first, last)) + u"）";
+  return u"文件第 " + AsciiText(std::to_string(first)) +
+         (first == last ? u"" : u" 到 " + AsciiText(std::to_string(last))) + u" 行";
 }
 
 // Where the first line of `text` ends: its content's end, and where the
@@ -155,7 +149,8 @@ JobList ParseJobList(std::string_view bytes, std::u16string_view file) {
   CsvRows csv = SplitCsv(text, list.separator, first_line);
   if (csv.open_quote_line != 0) {
     const CsvRow& open = csv.rows.back();
-    Bad(file, RowText(open.row, open.first_line, open.first_line) + u"的引号没有配对：它之后的内容都会并进这一格");
+    const std::u16string where = open.first_line == open.row ? u"" : u"（" + FileLinesText(open.first_line, open.first_line) + u"）";
+    Bad(file, LineText(open.row) + where + u"的引号没有配对：它之后的内容都会并进这一格");
   }
   const auto header_at =
       std::find_if(csv.rows.begin(), csv.rows.end(), [](const CsvRow& r) { return !r.blank; });

@@ -48,13 +48,6 @@ double Angle(std::u16string_view typed, Field field, std::u16string_view label, 
   return *value;
 }
 
-std::u16string_view Trim(std::u16string_view text) {
-  auto blank = [](char16_t c) { return c == u' ' || c == u'\u3000' || c == u'\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // A hand as the program writes it (右旋) and as shops write it (右, R).
 Hand ReadHand(std::u16string_view text, Field field, std::u16string_view label) {
   std::u16string_view word = text;
@@ -101,51 +94,38 @@ std::u16string SignedText(double value) {
 // lower tooth thickness deviations, in µm. Bare figures under 1 in size are
 // millimetres written without their unit, 1000 times too small as µm.
 std::array<double, 2> Deviations(std::u16string_view typed) {
-  std::u16string text = HalfWidthNumberText(typed);
-  while (!text.empty() && (text.back() == u' ' || text.back() == u'\t')) text.pop_back();
-  double scale = 1;
-  bool unit_given = false;
-  for (const auto& [unit, factor] : {std::pair{std::u16string_view(u"µm"), 1.0}, {u"μm", 1.0}, {u"um", 1.0},
-                                     {u"mm", 1000.0}}) {
-    if (text.ends_with(unit) && text.find(u'/') != std::u16string::npos &&
-        text.find(u'/') < text.size() - unit.size()) {
-      // A unit after the lower deviation counts for both, unless the upper has its own.
-      const std::u16string_view upper = std::u16string_view(text).substr(0, text.find(u'/'));
-      const bool upper_own = upper.find_first_of(u"µμum") != std::u16string_view::npos;
-      if (!upper_own) {
-        text.erase(text.size() - unit.size());
-        scale = factor;
-        unit_given = true;
-      }
-      break;
-    }
-  }
-  const std::size_t slash = text.find(u'/');
-  const auto part = [&](std::u16string_view piece, bool& own_unit) -> std::optional<double> {
-    own_unit = true;
-    for (const std::u16string_view unit : {u"µm", u"μm", u"um"}) {
-      if (const auto value = NumberOfWholeText(piece, unit); value && piece.find(unit) != std::u16string_view::npos) {
-        return *value;
-      }
-    }
-    if (const auto value = NumberOfWholeText(piece, u"mm"); value && piece.find(u"mm") != std::u16string_view::npos) {
-      return *value * 1000;
-    }
-    own_unit = unit_given;
-    const auto value = NumberOfWholeText(piece);
-    return value ? std::optional<double>(*value * scale) : std::nullopt;
+  // A figure and the µm its unit stands for, where it has one of its own.
+  struct Figure {
+    double value = 0;
+    std::optional<double> scale;
   };
-  bool upper_unit = false, lower_unit = false;
-  const std::u16string_view all = text;
-  const std::optional<double> upper = slash == std::u16string::npos ? std::nullopt : part(all.substr(0, slash), upper_unit);
-  const std::optional<double> lower =
-      slash == std::u16string::npos ? std::nullopt : part(all.substr(slash + 1), lower_unit);
+  const auto figure = [](std::u16string_view piece) -> std::optional<Figure> {
+    if (const auto bare = NumberOfWholeText(piece)) return Figure{*bare, std::nullopt};
+    for (const auto& [unit, scale] : {std::pair{std::u16string_view(u"µm"), 1.0}, {u"μm", 1.0}, {u"um", 1.0},
+                                      {u"mm", 1000.0}}) {
+      if (const auto value = NumberOfWholeText(piece, unit)) return Figure{*value, scale};
+    }
+    return std::nullopt;
+  };
+  const std::size_t slash = typed.find(u'/');
+  std::optional<Figure> upper_figure, lower_figure;
+  if (slash != std::u16string_view::npos) {
+    upper_figure = figure(typed.substr(0, slash));
+    lower_figure = figure(typed.substr(slash + 1));
+  }
+  // A unit after the lower deviation counts for both: "-0.08/-0.16 mm".
+  if (upper_figure && lower_figure && !upper_figure->scale) upper_figure->scale = lower_figure->scale;
+  const auto in_um = [](const std::optional<Figure>& f) {
+    return f ? std::optional<double>(f->value * f->scale.value_or(1)) : std::nullopt;
+  };
+  const std::optional<double> upper = in_um(upper_figure);
+  const std::optional<double> lower = in_um(lower_figure);
   if (!upper || !lower) {
     Invalid(FailureKind::InvalidArgument, Field::ThicknessDeviation, u"齿厚偏差", typed,
             u"须为“上偏差/下偏差”，单位 µm（或在后面写 mm），例如 -80/-160");
   }
-  const auto looks_like_mm = [](double v) { return v != 0 && std::fabs(v) < 1; };
-  if ((!upper_unit && looks_like_mm(*upper)) || (!lower_unit && looks_like_mm(*lower))) {
+  const auto looks_like_mm = [](const Figure& f) { return !f.scale && f.value != 0 && std::fabs(f.value) < 1; };
+  if (looks_like_mm(*upper_figure) || looks_like_mm(*lower_figure)) {
     const std::u16string mm = SignedText(*upper) + u"/" + SignedText(*lower);
     throw RunFailure(FailureKind::InvalidArgument,
                      u"齿厚偏差以 µm 计：" + mm + u" 像是 mm，请写 " + SignedText(*upper * 1000) + u"/" +
@@ -161,9 +141,7 @@ std::array<double, 2> Deviations(std::u16string_view typed) {
 // "12°", "−15°" or "−9°9'9\"": an angle as typed, for a message, with its
 // minus sign typeset and a degree sign where it was a plain number.
 std::u16string AngleShown(std::u16string_view typed) {
-  std::u16string text(typed);
-  while (!text.empty() && (text.front() == u' ' || text.front() == u'\u3000')) text.erase(0, 1);
-  while (!text.empty() && (text.back() == u' ' || text.back() == u'\u3000')) text.pop_back();
+  std::u16string text(TrimBlanks(typed));
   if (!text.empty() && (text.front() == u'-' || text.front() == u'－')) text.front() = u'\u2212';
   if (!text.empty() && ((text.back() >= u'0' && text.back() <= u'9') || text.back() == u'.')) text += u'°';
   return text;
@@ -362,13 +340,13 @@ SetupJob ReadJob(const SetupTexts& typed, const SetupMachine* machine) {
       WholeNumber(texts.starts, FailureKind::InvalidArgument, Field::Starts, u"滚刀头数K", kMaxSetupNumber);
   // A negative helix angle is a left hand (ISO 21771), as CAD and ERP
   // exports write it; a hand given too must agree.
-  if (Trim(texts.hand).empty()) {
+  if (TrimBlanks(texts.hand).empty()) {
     result.hand = angle < 0 ? Hand::Left : Hand::Right;
   } else {
     result.hand = ReadHand(texts.hand, Field::Hand, u"工件旋向");
     if (angle < 0 && result.hand == Hand::Right) {
       throw RunFailure(FailureKind::InvalidArgument,
-                       u"螺旋角 " + AngleShown(texts.angle) + u" 是左旋，与旋向“" + Excerpt(Trim(texts.hand)) + u"”不符",
+                       u"螺旋角 " + AngleShown(texts.angle) + u" 是左旋，与旋向“" + Excerpt(TrimBlanks(texts.hand)) + u"”不符",
                        Field::Angle);
     }
   }

@@ -31,7 +31,8 @@ struct CsvRows {
 
 // Splits UTF-8 `text`, its lines ending in CR LF, LF or CR alone (the last
 // may end without one), on `separator`:
-// - a quote opens a quoted cell only as the cell's first character; there
+// - a quote opens a quoted cell only as the cell's first character (blanks
+//   before it aside, as libcsv read them before); there
 //   "" is a quote and the separator and line breaks are text, and a line
 //   break in it reads as LF;
 // - blanks (space, and tab unless it is the separator) around an unquoted

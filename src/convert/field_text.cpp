@@ -29,6 +29,13 @@ std::u16string HalfWidthNumberText(std::u16string_view typed) {
   return text;
 }
 
+std::u16string_view TrimBlanks(std::u16string_view text) {
+  auto blank = [](char16_t c) { return c == u' ' || c == u'\u3000' || c == u'\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 bool HasControlCharacter(std::u16string_view text) {
   return std::any_of(text.begin(), text.end(), [](char16_t c) { return c < 0x20 || c == 0x7F; });
 }

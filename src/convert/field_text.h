@@ -16,6 +16,11 @@ namespace kestrova {
 //   HalfWidthNumberText(u"２０　ｍｍ")  -> u"20 ｍｍ"
 std::u16string HalfWidthNumberText(std::u16string_view typed);
 
+// `text` without the blanks around it: spaces, tabs and the ideographic
+// space U+3000.
+//   TrimBlanks(u"　右 ") -> u"右"
+std::u16string_view TrimBlanks(std::u16string_view text);
+
 // Whether `text` holds a control character (U+0000-U+001F or U+007F): a line
 // break or a tab pasted into a one-line field, which no field can show and
 // which would break the report's lines.
