@@ -6,13 +6,23 @@
 // within the tolerance.
 export const kRelative = 1e-13;
 
-export function compareDocuments(native, web, ignored = new Set()) {
+// `differences`: keys whose figure is the difference of two near-equal
+// numbers (a train's error against its target, and what follows from it):
+// a last bit of the target, which two maths libraries may round apart, is a
+// larger share of them, so they are held to kDifference instead.
+export const kDifference = 1e-6;
+export function compareDocuments(native, web, ignored = new Set(), differences = new Set()) {
   const failures = [];
   const lastBits = [];
   const walk = (a, b, path) => {
     if (typeof a === "number" && typeof b === "number") {
       if (a === b) return;
       const scale = Math.max(Math.abs(a), Math.abs(b));
+      const key = path.slice(path.lastIndexOf(".") + 1);
+      if (differences.has(key) && !Number.isInteger(a) && Math.abs(a - b) <= kDifference * scale) {
+        lastBits.push(path.replace(/\[\d+\]/g, "[]"));
+        return;
+      }
       if (Number.isInteger(a) && Number.isInteger(b) && scale < 2 ** 53 && !(Math.abs(a - b) <= kRelative * scale)) {
         failures.push(`${path}: ${a} against ${b}`);
       } else if (Math.abs(a - b) <= kRelative * scale) {

@@ -30,6 +30,34 @@ for (let i = 0; i < 42; ++i) {
 }
 writeFileSync(join(work, "varied.csv"), "\ufeff" + rows.join("\r\n") + "\r\n");
 
+// And gears drawn at random, a new draw each run (its seed printed): odd and
+// even counts, steep and negative helices with the hand left to the sign,
+// shifts, pressure angles, deviations in µm and mm.
+const seed = Number(process.env.KESTROVA_PARITY_SEED || Math.floor(Math.random() * 2 ** 32));
+console.log(`random gears: seed ${seed} (KESTROVA_PARITY_SEED=${seed} draws them again)`);
+let state = seed >>> 0;
+const random = () => {  // mulberry32
+  state = (state + 0x6d2b79f5) >>> 0;
+  let t = state;
+  t = Math.imul(t ^ (t >>> 15), t | 1);
+  t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+  return ((t ^ (t >>> 14)) >>> 0) / 2 ** 32;
+};
+const pick = (list) => list[Math.floor(random() * list.length)];
+const drawn = ["名称,齿数,模数,螺旋角,旋向,导程角,齿宽,压力角,变位系数,精度等级,齿厚偏差"];
+for (let i = 0; i < 40; ++i) {
+  const angle = (random() * 90 - 45).toFixed(random() < 0.5 ? 0 : 3);
+  drawn.push([`R-${i}`, 5 + Math.floor(random() * 296), pick(["1", "1.5", "2", "2.5", "3", "4", "6", "10"]), angle,
+              angle.startsWith("-") ? "" : pick(["右", "左", ""]), pick(["", "3°5'"]), pick(["", "20", "40", "80"]),
+              pick(["20", "14.5", "25"]), (random() * 1.6 - 0.6).toFixed(2), pick(["6", "7", "8"]),
+              pick(["", "-80/-160", "-0.05/-0.1 mm"])].join(","));
+}
+writeFileSync(join(work, "drawn.csv"), drawn.join("\r\n") + "\r\n");
+
+// The random gears' differentials: their error is a difference of
+// near-equal numbers (see compareDocuments); everything else to the last bits.
+const kDifferences = new Set(["error", "helix_deviation_um", "tolerance_share", "helix_angle_error_arcsec"]);
+
 const cases = [
   ["exact", ["setup", "--teeth", "57", "--module", "3", "--angle", "9°9'9\"", "--face-width", "40", "--json"]],
   ["spur", ["setup", "--teeth", "40", "--module", "2", "--angle", "0", "--face-width", "30", "--json"]],
@@ -46,6 +74,7 @@ const cases = [
   ["a missing profile", ["setup", "--teeth", "57", "--machine", "nowhere.toml", "--json"]],
   ["the job list with the gears to buy", ["jobs", "工件清单.csv", "--json"]],
   ["42 varied gears", ["jobs", "varied.csv", "--json"]],
+  ["40 random gears", ["jobs", "drawn.csv", "--json"]],
   ["a check that is right", ["check", "--teeth", "57", "--module", "20", "--face-width", "40", "--hand", "左",
                              "--index", "20/25*30/57", "--ef", "36/36", "--differential", "20/95*34/100",
                              "--direction", "反向", "--feed-gears", "26/52", "--feed-box", "39/45", "--json"]],
@@ -72,7 +101,8 @@ for (const [name, args] of cases) {
     problems.push(`no JSON: ${error.message}\nnative: ${native.out.slice(0, 300)}\nweb: ${web.out.slice(0, 300)}`);
   }
   if (documents) {
-    const { failures, lastBits: bits } = compareDocuments(documents[0], documents[1]);
+    const differences = name === "40 random gears" ? kDifferences : new Set();
+    const { failures, lastBits: bits } = compareDocuments(documents[0], documents[1], new Set(), differences);
     problems.push(...failures);
     for (const path of bits) lastBits.set(path, (lastBits.get(path) || []).concat(name));
   }
